@@ -1,0 +1,23 @@
+# Copies delivered files into the run folder. PAIRS: "source|destination"
+# separated by '^'; a source folder delivers each of its files. Without FORCE a
+# file already in the run folder is left as it is.
+string(REPLACE "^" ";" pairs "${PAIRS}")
+foreach(pair ${pairs})
+    string(REPLACE "|" ";" parts "${pair}")
+    list(GET parts 0 src)
+    list(GET parts 1 dst)
+    if(IS_DIRECTORY "${src}")
+        file(GLOB_RECURSE files RELATIVE "${src}" "${src}/*")
+        foreach(f ${files})
+            set(target "${RUN_DIR}/${dst}/${f}")
+            if(FORCE OR NOT EXISTS "${target}")
+                configure_file("${src}/${f}" "${target}" COPYONLY)
+            endif()
+        endforeach()
+    elseif(EXISTS "${src}")
+        set(target "${RUN_DIR}/${dst}")
+        if(FORCE OR NOT EXISTS "${target}")
+            configure_file("${src}" "${target}" COPYONLY)
+        endif()
+    endif()
+endforeach()

@@ -1,0 +1,46 @@
+#pragma once
+// Message and input boxes, and the font, colour and print dialogs: windows ask
+// through this interface so that tests can answer in their place.
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+class QPrinter;
+class QWidget;
+
+namespace yz {
+
+enum class MsgButtons { Ok, OkCancel, YesNo };
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgResult { Ok, Cancel, Yes, No };
+
+// The title of a message box that names none.
+inline const QString kAppTitle = QStringLiteral("砚舟书斋");
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgResult messageBox(const QString& text, MsgButtons buttons = MsgButtons::Ok,
+                                 MsgIcon icon = MsgIcon::None, const QString& title = kAppTitle) = 0;
+    // nullopt when the user cancels.
+    virtual std::optional<QString> inputBox(const QString& prompt, const QString& title = kAppTitle,
+                                            const QString& defaultText = {}) = 0;
+    virtual std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) = 0;
+    virtual std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) = 0;
+    // Lets the user set up the printer; false when cancelled. With
+    // selectionPreset the "selection" range is offered and preselected.
+    virtual bool choosePrinter(QPrinter& printer, bool selectionPreset, QWidget* parent) = 0;
+};
+
+Dialogs& dialogs();
+void setDialogs(std::unique_ptr<Dialogs> d);
+
+// Puts the desktop's shell, screen, word processor and dialogs in place of the
+// silent defaults; called once by main.
+void installDesktopServices();
+
+} // namespace yz

@@ -1,0 +1,134 @@
+#include "dialogs.h"
+#include "services.h"
+
+#include <QColorDialog>
+#include <QCursor>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QScreen>
+#include <QUrl>
+
+namespace yz {
+namespace {
+
+class DesktopDialogs final : public Dialogs {
+public:
+    MsgResult messageBox(const QString& text, MsgButtons buttons, MsgIcon icon,
+                         const QString& title) override {
+        QMessageBox box;
+        box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
+        box.setText(text);
+        switch (icon) {
+        case MsgIcon::None: box.setIcon(QMessageBox::NoIcon); break;
+        case MsgIcon::Critical: box.setIcon(QMessageBox::Critical); break;
+        case MsgIcon::Question: box.setIcon(QMessageBox::Question); break;
+        case MsgIcon::Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case MsgIcon::Information: box.setIcon(QMessageBox::Information); break;
+        }
+        switch (buttons) {
+        case MsgButtons::Ok: box.setStandardButtons(QMessageBox::Ok); break;
+        case MsgButtons::OkCancel: box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel); break;
+        case MsgButtons::YesNo: box.setStandardButtons(QMessageBox::Yes | QMessageBox::No); break;
+        }
+        box.setButtonText(QMessageBox::Ok, QStringLiteral("确定"));
+        box.setButtonText(QMessageBox::Cancel, QStringLiteral("取消"));
+        box.setButtonText(QMessageBox::Yes, QStringLiteral("是(&Y)"));
+        box.setButtonText(QMessageBox::No, QStringLiteral("否(&N)"));
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        switch (box.exec()) {
+        case QMessageBox::Yes: return MsgResult::Yes;
+        case QMessageBox::No: return MsgResult::No;
+        case QMessageBox::Cancel: return MsgResult::Cancel;
+        default: return MsgResult::Ok;
+        }
+    }
+
+    std::optional<QString> inputBox(const QString& prompt, const QString& title,
+                                    const QString& defaultText) override {
+        QInputDialog box;
+        box.setWindowTitle(title.isEmpty() ? kAppTitle : title);
+        box.setLabelText(prompt);
+        box.setTextValue(defaultText);
+        box.setOkButtonText(QStringLiteral("确定"));
+        box.setCancelButtonText(QStringLiteral("取消"));
+        box.setWindowFlag(Qt::WindowStaysOnTopHint);
+        if (box.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return box.textValue();
+    }
+
+    std::optional<QFont> chooseFont(const QFont& initial, QWidget* parent) override {
+        bool ok = false;
+        QFont f = QFontDialog::getFont(&ok, initial, parent, QStringLiteral("字体"));
+        return ok ? std::optional<QFont>(f) : std::nullopt;
+    }
+
+    std::optional<QColor> chooseColor(const QColor& initial, QWidget* parent) override {
+        QColor c = QColorDialog::getColor(initial, parent, QStringLiteral("颜色"));
+        return c.isValid() ? std::optional<QColor>(c) : std::nullopt;
+    }
+
+    bool choosePrinter(QPrinter& printer, bool selectionPreset, QWidget* parent) override {
+        QPrintDialog dlg(&printer, parent);
+        if (selectionPreset) {
+            dlg.setOption(QAbstractPrintDialog::PrintSelection, true);
+            printer.setPrintRange(QPrinter::Selection);
+        }
+        return dlg.exec() == QDialog::Accepted;
+    }
+};
+
+class DesktopShell final : public Shell {
+public:
+    bool open(const QString& target, int) override {
+        const QUrl url = QUrl::fromUserInput(target);
+        return url.isValid() && QDesktopServices::openUrl(url);
+    }
+};
+
+class DesktopScreen final : public Screen {
+public:
+    QSize sizePx() const override {
+        const QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->size() : QSize(1024, 768);
+    }
+    QPoint cursorPx() const override { return QCursor::pos(); }
+};
+
+// The desktop's default handler for .docx (LibreOffice Writer here, Word on Windows).
+class DesktopWordProcessor final : public WordProcessor {
+public:
+    bool openDocument(const QString& path) override {
+        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    }
+};
+
+std::unique_ptr<Dialogs>& dialogSlot() {
+    static std::unique_ptr<Dialogs> slot;
+    return slot;
+}
+
+} // namespace
+
+Dialogs& dialogs() {
+    auto& slot = dialogSlot();
+    if (!slot)
+        slot = std::make_unique<DesktopDialogs>();
+    return *slot;
+}
+
+void setDialogs(std::unique_ptr<Dialogs> d) { dialogSlot() = std::move(d); }
+
+void installDesktopServices() {
+    services().shell = std::make_unique<DesktopShell>();
+    services().screen = std::make_unique<DesktopScreen>();
+    services().word = std::make_unique<DesktopWordProcessor>();
+}
+
+} // namespace yz

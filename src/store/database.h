@@ -1,0 +1,118 @@
+#pragma once
+// One keyed SQLCipher handle per material file, shared by every connection that
+// opens it: deriving the key costs ~30 ms, so it is paid once per file, not per
+// connection or per window.
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+#include <memory>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace yz {
+
+enum class DataError {
+    None,
+    FileMissing,    // no file at the path
+    CannotOpen,     // wrong password, not a database, unreadable
+    NoPassword,     // settings file or its password missing
+    NoSuchTable,
+    NoSuchField,
+    QueryFailed,    // a record source or criterion the engine refuses
+    ValueRefused,   // a value a field does not accept
+    RecordDeleted,  // the record was deleted by another connection
+    WriteFailed,
+};
+
+struct DataFailure {
+    DataError code = DataError::None;
+    QString text;
+    explicit operator bool() const { return code != DataError::None; }
+};
+
+class Statement;
+
+class Database {
+public:
+    // The shared handle of the file, opened with the settings file's password.
+    // Returns null and fills failure when the file cannot be opened or keyed.
+    static std::shared_ptr<Database> open(const QString& path, DataFailure* failure);
+    // Opens with an explicit password (the data builder creates files this way).
+    static std::shared_ptr<Database> openWithPassword(const QString& path, const QString& password,
+                                                      bool create, DataFailure* failure);
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    sqlite3* handle() const { return db_; }
+    const QString& path() const { return path_; }
+
+    // Columns of a table in the file's order; empty when there is no such table.
+    QStringList columns(const QString& table);
+    // The table's rowid alias (序号) if it has one, else empty.
+    QString keyColumn(const QString& table);
+    bool hasTable(const QString& table) { return !columns(table).isEmpty(); }
+
+    QString lastError() const;
+    qint64 lastInsertRowid() const;
+    int changes() const;
+    bool exec(const QString& sql, DataFailure* failure = nullptr);
+
+private:
+    Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    void registerFunctions();
+
+    sqlite3* db_;
+    QString path_;
+    struct TableInfo {
+        QStringList columns;
+        QString key;
+    };
+    QHash<QString, TableInfo> tables_;
+    TableInfo& info(const QString& table);
+};
+
+// A prepared statement with bound parameters; finalised on destruction.
+class Statement {
+public:
+    Statement(Database& db, const QString& sql);
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt_ != nullptr; }
+    QString error() const { return error_; }
+    void bind(int index, const QVariant& value); // 1-based
+    void bindText(int index, const QByteArray& utf8);
+    void bindInt(int index, qint64 value);
+    // SQLITE_ROW → true; done or failure → false (see failed()).
+    bool step();
+    bool failed() const { return failed_; }
+    void reset();
+    int columnCount() const;
+    qint64 int64(int col) const;
+    QVariant value(int col) const;
+    int resultCode() const { return rc_; }
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+    QString error_;
+    bool failed_ = false;
+    int rc_ = 0;
+};
+
+// Quotes an identifier for SQL ("name" with inner quotes doubled).
+QString quoteIdentifier(const QString& name);
+
+// The engine's like test, the way the Access engine reads it: '*' any run of
+// characters, '?' one character, everything else literal; Latin letters match
+// regardless of case. Works on UTF-8 bytes.
+bool accessLike(std::string_view pattern, std::string_view value);
+
+} // namespace yz

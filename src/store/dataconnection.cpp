@@ -1,0 +1,428 @@
+#include "dataconnection.h"
+
+#include <QRegularExpression>
+
+#include <unordered_set>
+
+namespace yz {
+
+DataConnection::DataConnection(QObject* parent) : QObject(parent) {}
+
+DataConnection::~DataConnection() { close(); }
+
+void DataConnection::setCaption(const QString& caption) {
+    if (caption_ == caption)
+        return;
+    caption_ = caption;
+    emit captionChanged(caption_);
+}
+
+bool DataConnection::fail(DataError code, const QString& text) {
+    lastFailure_ = {code, text};
+    emit error(code, text);
+    return false;
+}
+
+// The record source as the keys query and its table. A bare table name reads
+// the table in the file's order; a query text "select * from T ..." runs as
+// given, with only the star replaced by the key.
+std::optional<std::pair<QString, QString>> DataConnection::keysQuery() const {
+    static const QRegularExpression select(
+        QStringLiteral(R"(^\s*select\s+\*\s+from\s+("[^"]+"|\[[^\]]+\]|[^\s;]+)(.*)$)"),
+        QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
+    const auto m = select.match(recordSource_);
+    if (m.hasMatch()) {
+        QString table = m.captured(1);
+        if (table.startsWith('"') || table.startsWith('['))
+            table = table.mid(1, table.size() - 2);
+        return std::pair{table, QStringLiteral("SELECT rowid FROM ") + m.captured(1) + m.captured(2)};
+    }
+    const QString table = recordSource_.trimmed();
+    if (table.isEmpty() || table.contains(QRegularExpression(QStringLiteral(R"(\s)"))))
+        return std::nullopt;
+    return std::pair{table, QStringLiteral("SELECT rowid FROM %1 ORDER BY rowid").arg(quoteIdentifier(table))};
+}
+
+bool DataConnection::refresh() {
+    if (!leaveRecord(Action::Refresh))
+        return false;
+    keys_.clear();
+    setNoRecord();
+    readByKey_.reset();
+    lastFailure_ = {};
+
+    DataFailure failure;
+    db_ = Database::open(databaseName_, &failure);
+    if (!db_) {
+        emit reposition();
+        return fail(failure.code, failure.text);
+    }
+    const auto query = keysQuery();
+    if (!query) {
+        emit reposition();
+        return fail(DataError::QueryFailed, QStringLiteral("无法识别的记录源：%1").arg(recordSource_));
+    }
+    table_ = query->first;
+    columns_ = db_->columns(table_);
+    if (columns_.isEmpty()) {
+        emit reposition();
+        return fail(DataError::NoSuchTable, QStringLiteral("找不到表：%1").arg(table_));
+    }
+    keyColumn_ = db_->keyColumn(table_);
+
+    Statement keys(*db_, query->second);
+    while (keys.step())
+        keys_.push_back(keys.int64(0));
+    if (keys.failed()) {
+        keys_.clear();
+        emit reposition();
+        return fail(DataError::QueryFailed, QStringLiteral("记录源无法执行：%1（%2）").arg(recordSource_, keys.error()));
+    }
+    keysAscending_ = std::is_sorted(keys_.begin(), keys_.end());
+
+    readByKey_ = std::make_unique<Statement>(
+        *db_, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
+    load(0, +1);
+    return true;
+}
+
+void DataConnection::setNoRecord() {
+    index_ = keys_.empty() ? int(keys_.size()) : -1;
+    currentDeleted_ = false;
+    adding_ = false;
+    values_.clear();
+    edits_.clear();
+}
+
+// Makes keys_[index] current. A key whose record has gone (another window
+// deleted it) is dropped, and the next one in the direction of travel is taken.
+void DataConnection::load(int index, int direction) {
+    currentDeleted_ = false;
+    adding_ = false;
+    edits_.clear();
+    values_.clear();
+    while (index >= 0 && index < int(keys_.size())) {
+        readByKey_->reset();
+        readByKey_->bindInt(1, keys_[size_t(index)]);
+        if (readByKey_->step()) {
+            for (int c = 0; c < readByKey_->columnCount(); ++c)
+                values_ << readByKey_->value(c);
+            readByKey_->reset();
+            index_ = index;
+            emit reposition();
+            return;
+        }
+        readByKey_->reset();
+        keys_.erase(keys_.begin() + index);
+        if (direction < 0)
+            --index;
+    }
+    index_ = index < 0 ? -1 : int(keys_.size());
+    emit reposition();
+}
+
+bool DataConnection::hasCurrent() const {
+    return adding_ || (!currentDeleted_ && index_ >= 0 && index_ < int(keys_.size()) && !values_.isEmpty());
+}
+
+// An empty record source is at both ends at once.
+bool DataConnection::eof() const { return !adding_ && (keys_.empty() || index_ >= int(keys_.size())); }
+bool DataConnection::bof() const { return !adding_ && (keys_.empty() || index_ < 0); }
+
+bool DataConnection::leaveRecord(Action action) {
+    if (!db_)
+        return true;
+    bool save = true;
+    emit validate(action, save);
+    if (!save) {
+        edits_.clear();
+        if (adding_)
+            adding_ = false;
+        return true;
+    }
+    if (edits_.isEmpty()) {
+        adding_ = false;
+        return true;
+    }
+    return writeEdits();
+}
+
+// Writes the edit buffer: an update of the current record, or the insert of
+// the new one. A value the file refuses keeps the edits and the record current
+// (the move is cancelled); a record that another window deleted drops them.
+bool DataConnection::writeEdits() {
+    QStringList fields = edits_.keys();
+    fields.sort();
+    if (adding_) {
+        QStringList names, marks;
+        for (const QString& f : fields) {
+            names << quoteIdentifier(f);
+            marks << QStringLiteral("?");
+        }
+        Statement insert(*db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                   .arg(quoteIdentifier(table_), names.join(','), marks.join(',')));
+        for (int i = 0; i < fields.size(); ++i)
+            insert.bind(i + 1, edits_.value(fields[i]));
+        insert.step();
+        if (insert.failed())
+            return fail(DataError::ValueRefused, QStringLiteral("无法添加记录：%1").arg(insert.error()));
+        const Bookmark key = db_->lastInsertRowid();
+        keys_.push_back(key);
+        keysAscending_ = keysAscending_ && (keys_.size() < 2 || keys_[keys_.size() - 2] < key);
+        index_ = int(keys_.size()) - 1;
+        lastModified_ = key;
+        adding_ = false;
+        edits_.clear();
+        return true;
+    }
+    if (!hasCurrent()) {
+        edits_.clear();
+        return true;
+    }
+    const Bookmark key = keys_[size_t(index_)];
+    QStringList sets;
+    for (const QString& f : fields)
+        sets << quoteIdentifier(f) + QStringLiteral(" = ?");
+    Statement update(*db_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                               .arg(quoteIdentifier(table_), sets.join(',')));
+    for (int i = 0; i < fields.size(); ++i)
+        update.bind(i + 1, edits_.value(fields[i]));
+    update.bindInt(fields.size() + 1, key);
+    update.step();
+    if (update.failed())
+        return fail(DataError::ValueRefused, QStringLiteral("无法保存记录：%1").arg(update.error()));
+    if (db_->changes() == 0) {
+        edits_.clear();
+        fail(DataError::RecordDeleted, QStringLiteral("记录已被删除，所做的修改无法保存。"));
+        return true;
+    }
+    // The buffer becomes the record's stored values.
+    for (const QString& f : fields) {
+        const int c = columns_.indexOf(f);
+        if (c >= 0 && c < values_.size())
+            values_[c] = edits_.value(f);
+    }
+    edits_.clear();
+    lastModified_ = key;
+    return true;
+}
+
+void DataConnection::moveFirst() {
+    if (db_ && leaveRecord(Action::MoveFirst))
+        load(0, +1);
+}
+
+void DataConnection::moveLast() {
+    if (db_ && leaveRecord(Action::MoveLast))
+        load(int(keys_.size()) - 1, -1);
+}
+
+void DataConnection::moveNext() {
+    if (!db_)
+        return;
+    const bool wasAdding = adding_;
+    const int from = index_;
+    if (!leaveRecord(Action::MoveNext))
+        return;
+    if (wasAdding && index_ == from) // an empty new record was dropped
+        return load(int(keys_.size()), +1);
+    if (eof())
+        return;
+    load(currentDeleted_ ? index_ : index_ + 1, +1);
+}
+
+void DataConnection::movePrevious() {
+    if (!db_)
+        return;
+    const bool wasAdding = adding_;
+    const int from = index_;
+    if (!leaveRecord(Action::MovePrevious))
+        return;
+    if (bof())
+        return;
+    const int target = (wasAdding && index_ == from) ? int(keys_.size()) - 1 : index_ - 1;
+    load(target, -1);
+}
+
+void DataConnection::addNew() {
+    if (!db_ || !leaveRecord(Action::AddNew))
+        return;
+    adding_ = true;
+    currentDeleted_ = false;
+    index_ = int(keys_.size());
+    values_.clear();
+    for (int c = 0; c < columns_.size(); ++c)
+        values_ << QVariant();
+    edits_.clear();
+    emit reposition();
+}
+
+void DataConnection::deleteRecord() {
+    if (!db_)
+        return;
+    if (adding_) {
+        edits_.clear();
+        adding_ = false;
+        load(int(keys_.size()), +1);
+        return;
+    }
+    if (!hasCurrent())
+        return;
+    bool save = true;
+    emit validate(Action::Delete, save);
+    edits_.clear();
+    const Bookmark key = keys_[size_t(index_)];
+    Statement del(*db_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
+    del.bindInt(1, key);
+    del.step();
+    if (del.failed()) {
+        fail(DataError::WriteFailed, QStringLiteral("无法删除记录：%1").arg(del.error()));
+        return;
+    }
+    keys_.erase(keys_.begin() + index_);
+    currentDeleted_ = true;
+    values_.clear();
+}
+
+bool DataConnection::updateRecord() {
+    if (!db_ || edits_.isEmpty())
+        return true;
+    return writeEdits();
+}
+
+void DataConnection::cancelUpdate() {
+    edits_.clear();
+    emit reposition();
+}
+
+std::optional<Bookmark> DataConnection::bookmark() const {
+    if (adding_ || currentDeleted_ || index_ < 0 || index_ >= int(keys_.size()))
+        return std::nullopt;
+    return keys_[size_t(index_)];
+}
+
+bool DataConnection::setBookmark(Bookmark bookmark) {
+    if (!db_)
+        return false;
+    const auto it = std::find(keys_.begin(), keys_.end(), bookmark);
+    if (it == keys_.end())
+        return false;
+    const Bookmark target = *it;
+    if (!leaveRecord(Action::Bookmark))
+        return false;
+    // Leaving may have added a key; find the target again by value.
+    const auto again = std::find(keys_.begin(), keys_.end(), target);
+    load(int(again - keys_.begin()), +1);
+    return hasCurrent() && keys_[size_t(index_)] == target;
+}
+
+int DataConnection::absolutePosition() const {
+    return (hasCurrent() && !adding_) ? index_ : -1;
+}
+
+QVariant DataConnection::value(const QString& field) const {
+    const auto e = edits_.constFind(field);
+    if (e != edits_.constEnd())
+        return *e;
+    const int c = columns_.indexOf(field);
+    if (c < 0 || c >= values_.size())
+        return {};
+    return values_[c];
+}
+
+void DataConnection::setValue(const QString& field, const QVariant& value) {
+    if (!hasCurrent())
+        return;
+    if (!columns_.contains(field)) {
+        fail(DataError::NoSuchField, QStringLiteral("找不到字段：%1").arg(field));
+        return;
+    }
+    if (field == keyColumn_) {
+        fail(DataError::ValueRefused, QStringLiteral("字段不能更新：%1").arg(field));
+        return;
+    }
+    const int c = columns_.indexOf(field);
+    const QVariant stored = c < values_.size() ? values_[c] : QVariant();
+    // Typing back the stored text is no change.
+    if (!adding_ && stored.toString() == value.toString() && stored.isNull() == value.isNull())
+        edits_.remove(field);
+    else
+        edits_.insert(field, value);
+}
+
+bool DataConnection::findFirst(const QString& criterion) {
+    noMatch_ = true;
+    if (!db_)
+        return false;
+    static const QRegularExpression form(QStringLiteral(R"(^\s*(\S+)\s+like\s+'(.*)'\s*$)"),
+                                         QRegularExpression::CaseInsensitiveOption |
+                                             QRegularExpression::DotMatchesEverythingOption);
+    const auto m = form.match(criterion);
+    if (!m.hasMatch())
+        return fail(DataError::QueryFailed, QStringLiteral("无法识别的查找条件：%1").arg(criterion));
+    const QString field = m.captured(1);
+    if (!columns_.contains(field))
+        return fail(DataError::NoSuchField, QStringLiteral("找不到字段：%1").arg(field));
+    if (!leaveRecord(Action::Find))
+        return false;
+
+    // The engine scans the table with the pattern bound as a parameter; the
+    // first match in the connection's order wins.
+    Statement scan(*db_, QStringLiteral("SELECT rowid FROM %1 WHERE yz_like(%2, ?) ORDER BY rowid")
+                             .arg(quoteIdentifier(table_), quoteIdentifier(field)));
+    scan.bindText(1, m.captured(2).toUtf8());
+    std::unordered_set<Bookmark> matches;
+    std::optional<Bookmark> first;
+    if (keysAscending_) {
+        // Keys in rowid order: the first match that is one of ours is the answer.
+        std::unordered_set<Bookmark> ours(keys_.begin(), keys_.end());
+        while (!first && scan.step())
+            if (ours.count(scan.int64(0)))
+                first = scan.int64(0);
+    } else {
+        while (scan.step())
+            matches.insert(scan.int64(0));
+        for (Bookmark k : keys_)
+            if (matches.count(k)) {
+                first = k;
+                break;
+            }
+    }
+    if (scan.failed())
+        return fail(DataError::QueryFailed, scan.error());
+    if (!first)
+        return false;
+    noMatch_ = false;
+    const auto it = std::find(keys_.begin(), keys_.end(), *first);
+    load(int(it - keys_.begin()), +1);
+    return true;
+}
+
+std::vector<DataConnection::RowItem> DataConnection::rowItems(const QString& field) {
+    std::vector<RowItem> items;
+    if (!db_ || !columns_.contains(field))
+        return items;
+    QHash<Bookmark, QString> texts;
+    Statement all(*db_, QStringLiteral("SELECT rowid, %1 FROM %2").arg(quoteIdentifier(field), quoteIdentifier(table_)));
+    while (all.step())
+        texts.insert(all.int64(0), all.value(1).toString());
+    items.reserve(keys_.size());
+    for (Bookmark k : keys_) {
+        const auto t = texts.constFind(k);
+        if (t != texts.constEnd()) // deleted elsewhere: never listed
+            items.push_back({k, *t});
+    }
+    return items;
+}
+
+void DataConnection::close() {
+    if (!db_)
+        return;
+    leaveRecord(Action::Close);
+    readByKey_.reset();
+    db_.reset();
+    keys_.clear();
+    setNoRecord();
+}
+
+} // namespace yz

@@ -1,0 +1,142 @@
+#pragma once
+// A window-owned, navigable cursor over one record source of one material file.
+//
+// Keyset design: refresh runs the record source once and keeps the ordered keys
+// (rowids) of its records; the fields of the current record are read by key
+// when it becomes current. Edits made through bound controls are held in a
+// buffer and written when the connection leaves the record (move, add new,
+// refresh, find, close); an unchanged record is never written.
+
+#include "database.h"
+
+#include <QObject>
+#include <QVariant>
+
+#include <optional>
+#include <vector>
+
+namespace yz {
+
+using Bookmark = qint64;
+
+class DataConnection : public QObject {
+    Q_OBJECT
+public:
+    // Why the connection is about to leave the current record (validate event).
+    enum class Action { MoveFirst, MovePrevious, MoveNext, MoveLast, AddNew, Delete, Find, Bookmark, Refresh, Close, Update };
+    Q_ENUM(Action)
+
+    explicit DataConnection(QObject* parent = nullptr);
+    ~DataConnection() override;
+
+    // Both take effect at the next refresh.
+    void setDatabaseName(const QString& path) { databaseName_ = path; }
+    QString databaseName() const { return databaseName_; }
+    void setRecordSource(const QString& source) { recordSource_ = source; }
+    QString recordSource() const { return recordSource_; }
+    void setCaption(const QString& caption);
+    QString caption() const { return caption_; }
+
+    // Re-opens the record source and makes its first record current (none when
+    // it is empty). False, with the error event, when it cannot be run.
+    bool refresh();
+    bool isOpen() const { return db_ != nullptr; }
+
+    void moveFirst();
+    void movePrevious();
+    void moveNext();
+    void moveLast();
+    bool eof() const; // past the last record
+    bool bof() const; // before the first record
+    bool hasCurrent() const;
+
+    void addNew();
+    bool isAdding() const { return adding_; }
+    // Removes the current record at once; the window then moves on itself.
+    void deleteRecord();
+    // Writes the edited values of the current record now.
+    bool updateRecord();
+
+    std::optional<Bookmark> lastModified() const { return lastModified_; }
+    std::optional<Bookmark> bookmark() const;
+    // Makes the record with that bookmark current; false when it is not one of
+    // the connection's records.
+    bool setBookmark(Bookmark bookmark);
+    // 0-based index of the current record in the connection's order; -1 without one.
+    int absolutePosition() const;
+    int recordCount() const { return int(keys_.size()); }
+
+    // criterion: field + " like '" + keyword + "'" with the engine's wildcards.
+    // Makes the first matching record (in the connection's order) current, or
+    // sets noMatch and leaves the current record as it was.
+    bool findFirst(const QString& criterion);
+    bool noMatch() const { return noMatch_; }
+
+    QStringList fieldNames() const { return columns_; }
+    bool hasField(const QString& field) const { return columns_.contains(field); }
+    // The current record's value of a field (with unsaved edits); null without one.
+    QVariant value(const QString& field) const;
+    // An edit from a bound control; written when the record is left.
+    void setValue(const QString& field, const QVariant& value);
+    bool isDirty() const { return !edits_.isEmpty(); }
+    // Forgets unsaved edits.
+    void cancelUpdate();
+
+    // The listed field of every record, in the connection's order, each with its
+    // bookmark (for bound lists: equal texts stay separate items).
+    struct RowItem {
+        Bookmark bookmark;
+        QString text;
+    };
+    std::vector<RowItem> rowItems(const QString& field);
+
+    // Writes pending edits and lets go of the file.
+    void close();
+
+    QString table() const { return table_; }
+    DataFailure lastFailure() const { return lastFailure_; }
+
+signals:
+    // The current record changed (or its values were reloaded): bound controls show it.
+    void reposition();
+    // Before the connection leaves the current record; set save to false to
+    // discard the edits instead of writing them.
+    void validate(yz::DataConnection::Action action, bool& save);
+    // A data error, with the engine's text; the program goes on.
+    void error(yz::DataError code, const QString& text);
+    void captionChanged(const QString& caption);
+
+private:
+    bool leaveRecord(Action action);
+    bool writeEdits();
+    void load(int index, int direction);
+    void setNoRecord();
+    bool fail(DataError code, const QString& text);
+    void ensureOpen();
+    std::optional<std::pair<QString, QString>> keysQuery() const;
+
+    QString databaseName_;
+    QString recordSource_;
+    QString caption_;
+
+    std::shared_ptr<Database> db_;
+    QString table_;
+    QString keyColumn_; // 序号 where the table has it, else the hidden rowid
+    QStringList columns_;
+    std::vector<Bookmark> keys_;
+    bool keysAscending_ = true;
+
+    // Position: index into keys_; -1 = begin (BOF), keys_.size() = end (EOF).
+    int index_ = -1;
+    bool currentDeleted_ = false; // the current record was just deleted
+    bool adding_ = false;
+    QVariantList values_;         // the current record as read
+    QHash<QString, QVariant> edits_;
+    std::optional<Bookmark> lastModified_;
+    bool noMatch_ = false;
+    DataFailure lastFailure_;
+
+    std::unique_ptr<Statement> readByKey_;
+};
+
+} // namespace yz

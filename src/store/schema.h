@@ -1,0 +1,48 @@
+#pragma once
+// The three material files, their tables and fields. Windows name tables and
+// fields through these constants; the data builder creates the files from them.
+
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+namespace yz::schema {
+
+inline const QString kMainFile = QStringLiteral("yzdata.db");       // articles, reviews, terms, guides, quotations, methods
+inline const QString kClassicsFile = QStringLiteral("yzdata1.db");  // classical texts
+inline const QString kQuestionsFile = QStringLiteral("yzdata2.db"); // self-test questions
+
+enum class FieldKind {
+    Number,   // 序号: assigned by the file on insert, never written by a window
+    Text,     // short text, optionally with a length limit in characters
+    LongText, // memo
+};
+
+struct Field {
+    QString name;
+    FieldKind kind;
+    int maxLength = 0; // characters; 0 = no limit
+};
+
+struct Table {
+    QString file;
+    QString name;
+    std::vector<Field> fields;
+};
+
+const std::vector<Table>& tables();
+const Table* findTable(const QString& file, const QString& name);
+
+// The table's CREATE statement, with its length limits as CHECK constraints.
+QString createStatement(const Table& table);
+
+// Value domains, in the order in which the program offers them.
+const QStringList& difficulties();        // 难度 of the question tables
+const QStringList& questionTextbooks();   // 属性 of the question tables
+const QStringList& termTextbooks();       // 属性 of 名词
+const QStringList& topicNames();          // 属性 of 专题
+const QStringList& courseGuideTables();   // course-guide tables, index order of the course buttons
+const QStringList& choiceAnswers();       // 答案 of 选择题
+
+} // namespace yz::schema

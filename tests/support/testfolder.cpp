@@ -1,0 +1,66 @@
+#include "testfolder.h"
+
+#include "store/database.h"
+#include "store/paths.h"
+#include "store/schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace yz::test {
+
+TestFolder::TestFolder(Material material) {
+    QStandardPaths::setTestModeEnabled(true);
+    QDir(dir_.path()).mkpath(QStringLiteral("data"));
+    QFile::copy(QStringLiteral(YZ_SOURCE_DIR "/dist/yanzhou.ini"), file(QStringLiteral("yanzhou.ini")));
+    setProgramFolder(dir_.path());
+    for (const QString& db : {schema::kMainFile, schema::kClassicsFile, schema::kQuestionsFile}) {
+        const QString target = file(QStringLiteral("data/") + db);
+        if (material == Delivered) {
+            QFile::copy(QStringLiteral(YZ_GENERATED_DIR "/data/") + db, target);
+            QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+            continue;
+        }
+        DataFailure failure;
+        auto handle = Database::openWithPassword(target, databasePassword(), true, &failure);
+        QVERIFY2(handle, qPrintable(failure.text));
+        for (const auto& t : schema::tables())
+            if (t.file == db)
+                handle->exec(schema::createStatement(t));
+    }
+}
+
+TestFolder::~TestFolder() { setProgramFolder(QString()); }
+
+QString TestFolder::file(const QString& relative) const { return QDir(dir_.path()).filePath(relative); }
+
+void TestFolder::exec(const QString& dbFile, const QString& sql) const {
+    DataFailure failure;
+    auto db = Database::open(file(QStringLiteral("data/") + dbFile), &failure);
+    QVERIFY2(db, qPrintable(failure.text));
+    QVERIFY2(db->exec(sql, &failure), qPrintable(failure.text));
+}
+
+qint64 TestFolder::insert(const QString& dbFile, const QString& table, const QVariantHash& values) const {
+    DataFailure failure;
+    auto db = Database::open(file(QStringLiteral("data/") + dbFile), &failure);
+    if (!db)
+        return -1;
+    QStringList cols, marks;
+    QVariantList vals;
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        cols << quoteIdentifier(it.key());
+        marks << QStringLiteral("?");
+        vals << it.value();
+    }
+    Statement st(*db, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteIdentifier(table), cols.join(','), marks.join(',')));
+    for (int i = 0; i < vals.size(); ++i)
+        st.bind(i + 1, vals[i]);
+    st.step();
+    return st.failed() ? -1 : db->lastInsertRowid();
+}
+
+} // namespace yz::test

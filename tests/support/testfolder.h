@@ -1,0 +1,30 @@
+#pragma once
+// A throw-away program folder for a test: the settings file, and the material
+// files either copied from the build's delivered ones or made empty from the
+// schema, so that tests never touch the run folder.
+
+#include <QTemporaryDir>
+#include <QString>
+
+#include <functional>
+
+namespace yz::test {
+
+class TestFolder {
+public:
+    enum Material { Delivered, EmptyTables };
+    explicit TestFolder(Material material = Delivered);
+    ~TestFolder();
+
+    QString path() const { return dir_.path(); }
+    QString file(const QString& relative) const;
+    // Runs SQL on a material file of this folder, with the password.
+    void exec(const QString& dbFile, const QString& sql) const;
+    // Inserts a record; returns its rowid.
+    qint64 insert(const QString& dbFile, const QString& table, const QVariantHash& values) const;
+
+private:
+    QTemporaryDir dir_;
+};
+
+} // namespace yz::test
