@@ -83,6 +83,7 @@ bool DataConnection::refresh() {
     readByKey_ = std::make_unique<Statement>(
         *db_, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
     load(0, +1);
+    emit refreshed();
     return true;
 }
 

@@ -105,6 +105,8 @@ signals:
     // A data error, with the engine's text; the program goes on.
     void error(yz::DataError code, const QString& text);
     void captionChanged(const QString& caption);
+    // The record source was run again (lists re-read their items).
+    void refreshed();
 
 private:
     bool leaveRecord(Action action);

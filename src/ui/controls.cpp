@@ -1,0 +1,59 @@
+#include "controls.h"
+
+#include <QMouseEvent>
+
+namespace yz::ui {
+
+ClickLabel::ClickLabel(const QString& text, QWidget* parent) : QLabel(text, parent) {}
+
+ClickLabel* ClickLabel::make(QWidget* parent, const QString& name, const QString& caption,
+                             const QString& tooltip) {
+    auto* l = new ClickLabel(caption, parent);
+    l->setObjectName(name);
+    if (!tooltip.isEmpty())
+        l->setToolTip(tooltip);
+    return l;
+}
+
+void ClickLabel::mousePressEvent(QMouseEvent* e) {
+    pressed_ = true;
+    emit mousePressed(e->button());
+    QLabel::mousePressEvent(e);
+}
+
+void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+    // A click is a press and a release over the control, with the left button.
+    const bool click = pressed_ && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(e);
+    if (click)
+        emit clicked();
+}
+
+void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    if (e->button() == Qt::LeftButton)
+        emit doubleClicked();
+    QLabel::mouseDoubleClickEvent(e);
+}
+
+ImageControl::ImageControl(QWidget* parent) : ClickLabel({}, parent) {
+    setScaledContents(true);
+    setCursor(Qt::PointingHandCursor);
+}
+
+ImageControl* ImageControl::make(QWidget* parent, const QString& name, const QPixmap& picture,
+                                 const QString& tooltip) {
+    auto* i = new ImageControl(parent);
+    i->setObjectName(name);
+    i->setPicture(picture);
+    if (!tooltip.isEmpty())
+        i->setToolTip(tooltip);
+    return i;
+}
+
+void ImageControl::setPicture(const QPixmap& picture) {
+    picture_ = picture;
+    setPixmap(picture);
+}
+
+} // namespace yz::ui

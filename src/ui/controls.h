@@ -1,0 +1,46 @@
+#pragma once
+// Small controls the windows are made of: a label and an image control that
+// report clicks, double-clicks and mouse moves like the program's controls do.
+
+#include <QLabel>
+#include <QPixmap>
+
+namespace yz::ui {
+
+class ClickLabel : public QLabel {
+    Q_OBJECT
+public:
+    explicit ClickLabel(const QString& text = {}, QWidget* parent = nullptr);
+    // Creates a label with its object name (the control name) and caption.
+    static ClickLabel* make(QWidget* parent, const QString& name, const QString& caption,
+                            const QString& tooltip = {});
+
+signals:
+    void clicked();
+    void doubleClicked();
+    void mousePressed(Qt::MouseButton button);
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void mouseDoubleClickEvent(QMouseEvent* e) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// An image control: shows one picture, scaled to its size, with a hand cursor.
+class ImageControl : public ClickLabel {
+    Q_OBJECT
+public:
+    explicit ImageControl(QWidget* parent = nullptr);
+    static ImageControl* make(QWidget* parent, const QString& name, const QPixmap& picture,
+                              const QString& tooltip = {});
+    void setPicture(const QPixmap& picture);
+    QPixmap picture() const { return picture_; }
+
+private:
+    QPixmap picture_;
+};
+
+} // namespace yz::ui
