@@ -197,12 +197,12 @@ Database::TableInfo& Database::info(const QString& table) {
     if (it != tables_.end())
         return *it;
     TableInfo ti;
-    Statement st(*this, QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?)"));
-    st.bind(1, table);
-    while (st.step()) {
-        const QString name = st.value(0).toString();
+    // The engine's table_info pragma takes no parameters; the name is quoted.
+    Statement st(*this, QStringLiteral("PRAGMA table_info(%1)").arg(quoteIdentifier(table)));
+    while (st.step()) { // cid, name, type, notnull, default, pk
+        const QString name = st.value(1).toString();
         ti.columns << name;
-        if (st.int64(2) == 1 && st.value(1).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        if (st.int64(5) == 1 && st.value(2).toString().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
             ti.key = name;
     }
     // Tables are never created at run time, so only a found table is cached.

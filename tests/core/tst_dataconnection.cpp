@@ -1,0 +1,454 @@
+// The data connection over the encrypted material files: navigation, query
+// texts, saving, add and delete, bookmarks, find criteria and the faults a
+// window must survive.
+
+#include "store/database.h"
+#include "store/dataconnection.h"
+#include "store/directconnection.h"
+#include "store/paths.h"
+#include "store/schema.h"
+#include "testfolder.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QtTest>
+
+using namespace yz;
+using yz::test::TestFolder;
+
+namespace {
+
+const QString kQ = schema::kQuestionsFile;
+const QString kMain = schema::kMainFile;
+
+struct Errors {
+    explicit Errors(DataConnection& c) {
+        QObject::connect(&c, &DataConnection::error, &guard, [this](DataError code, const QString& text) {
+            codes << code;
+            texts << text;
+        });
+    }
+    QObject guard;
+    QList<DataError> codes;
+    QStringList texts;
+};
+
+QStringList walk(DataConnection& c, const QString& field) {
+    QStringList out;
+    for (c.moveFirst(); !c.eof(); c.moveNext())
+        out << c.value(field).toString();
+    return out;
+}
+
+} // namespace
+
+class TestDataConnection : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<TestFolder> folder;
+
+    // Five articles; titles chosen for the find cases.
+    void fillArticles() {
+        const QStringList titles{"秦汉之际", "秦", "Qin Dynasty", "50% 的人", "It's 秦"};
+        const QStringList bodies{"楚汉相争", "秦始皇统一六国", "the first empire", "百分之五十", "引号'测试"};
+        for (int i = 0; i < titles.size(); ++i)
+            folder->insert(kMain, "砚舟", {{"标题", titles[i]}, {"作者", "作者" + QString::number(i)},
+                                           {"内容", bodies[i]}});
+    }
+
+    void fillQuestions() {
+        // 选择题 in stored order: numbers 1..6
+        const QList<QStringList> rows{{"一般", "中国古代史"}, {"中等", "中国古代史"}, {"一般", "世界近现代史"},
+                                      {"一般", "中国古代史"}, {"较难", "中国近现代史"}, {"一般", "中国近现代史"}};
+        int n = 0;
+        for (const auto& r : rows)
+            folder->insert(kQ, "选择题", {{"内容", QString("题%1").arg(++n)}, {"答案", "A"}, {"难度", r[0]}, {"属性", r[1]}});
+    }
+
+    DataConnection* open(const QString& file, const QString& source) {
+        auto* c = new DataConnection(this);
+        c->setDatabaseName(dataFile(file));
+        c->setRecordSource(source);
+        c->refresh();
+        return c;
+    }
+
+private slots:
+    void init() { folder = std::make_unique<TestFolder>(TestFolder::EmptyTables); }
+    void cleanup() {
+        qDeleteAll(findChildren<DataConnection*>());
+        folder.reset();
+    }
+
+    void navigatesInFileOrderWithBothEnds() {
+        fillArticles();
+        DataConnection* c = open(kMain, "砚舟");
+        QCOMPARE(c->recordCount(), 5);
+        QCOMPARE(c->absolutePosition(), 0);
+        QCOMPARE(walk(*c, "标题"), (QStringList{"秦汉之际", "秦", "Qin Dynasty", "50% 的人", "It's 秦"}));
+        QVERIFY(c->eof());
+        QCOMPARE(c->absolutePosition(), -1);
+        QVERIFY(c->value("标题").isNull());
+        c->moveLast();
+        QCOMPARE(c->absolutePosition(), 4);
+        c->moveNext();
+        c->moveNext(); // stays at the end
+        QVERIFY(c->eof());
+        c->movePrevious();
+        QCOMPARE(c->value("标题").toString(), QString("It's 秦"));
+        c->moveFirst();
+        c->movePrevious();
+        QVERIFY(c->bof() && !c->eof());
+        c->moveNext();
+        QCOMPARE(c->absolutePosition(), 0);
+    }
+
+    void emptyTableHasNoCurrentRecord() {
+        DataConnection* c = open(kQ, "问答题");
+        Errors errors(*c);
+        QVERIFY(c->eof() && c->bof());
+        QCOMPARE(c->absolutePosition(), -1);
+        c->moveNext();
+        c->movePrevious();
+        c->moveLast();
+        c->deleteRecord();
+        c->setValue("内容", "x");
+        QVERIFY(!c->bookmark());
+        QVERIFY(errors.codes.isEmpty());
+        QVERIFY(DirectConnection::instance().count(dataFile(kQ), "问答题"));
+        QCOMPARE(DirectConnection::instance().storedCount(), qint16(0));
+    }
+
+    void runsQueryTextsAsGiven_data() {
+        QTest::addColumn<QString>("source");
+        QTest::addColumn<QStringList>("contents");
+        QTest::newRow("no blank before order by") << "select * from 选择题 where 难度='一般'order by 序号 ASC"
+                                                  << QStringList{"题1", "题3", "题4", "题6"};
+        QTest::newRow("capital And, category first")
+            << "select * from 选择题 where 难度='一般' And 属性='中国古代史'order by 序号 ASC" << QStringList{"题1", "题4"};
+        QTest::newRow("doubled blank before 属性")
+            << "select * from 选择题 where 属性='中国近现代史'  and 难度='较难' order by 序号 ASC" << QStringList{"题5"};
+        QTest::newRow("nothing matches") << "select * from 选择题 where 属性='世界近现代史' and 难度='较难' order by Rnd(序号)"
+                                         << QStringList{};
+    }
+    void runsQueryTextsAsGiven() {
+        QFETCH(QString, source);
+        QFETCH(QStringList, contents);
+        fillQuestions();
+        DataConnection* c = open(kQ, source);
+        QCOMPARE(walk(*c, "内容"), contents);
+    }
+
+    void rndOrderShufflesOnEveryRefresh() {
+        for (int i = 0; i < 40; ++i)
+            folder->insert(kQ, "材料题", {{"内容", QString::number(i)}, {"难度", "中等"}, {"属性", "中国古代史"}});
+        DataConnection* c = open(kQ, "select * from 材料题 where 难度='中等' and 属性='中国古代史'order by Rnd(序号)");
+        const QStringList first = walk(*c, "内容");
+        c->refresh();
+        const QStringList second = walk(*c, "内容");
+        QCOMPARE(first.size(), 40);
+        QVERIFY(first != second); // 1 in 40! of failing by chance
+        QStringList sorted = first;
+        sorted.sort();
+        QStringList again = second;
+        again.sort();
+        QCOMPARE(sorted, again);
+    }
+
+    void termFilterKeepsOtherTextbooksUnderAll() {
+        folder->insert(kMain, "名词", {{"标题", "分封制"}, {"属性", "中国古代史"}});
+        folder->insert(kMain, "名词", {{"标题", "自定义"}, {"属性", "其他"}});
+        DataConnection* c = open(kMain, "select * from 名词 ");
+        QCOMPARE(walk(*c, "标题"), (QStringList{"分封制", "自定义"}));
+        for (const QString& book : schema::termTextbooks()) {
+            c->setRecordSource("select * from 名词 where 属性='" + book + "'");
+            c->refresh();
+            QVERIFY(!walk(*c, "标题").contains("自定义"));
+        }
+    }
+
+    void writesEditsOnlyWhenLeavingAChangedRecord() {
+        fillArticles();
+        folder->exec(kMain, "CREATE TABLE writes(n); CREATE TRIGGER w AFTER UPDATE ON 砚舟 BEGIN INSERT INTO writes VALUES (1); END;");
+        DataConnection* c = open(kMain, "砚舟");
+        DataConnection* other = open(kMain, "select * from 砚舟 where 作者='作者0'");
+        c->setValue("作者", "作者0"); // the stored value again: no change
+        c->moveNext();
+        c->setValue("内容", "秦始皇统一六国，建立秦朝。");
+        QCOMPARE(c->value("内容").toString(), QString("秦始皇统一六国，建立秦朝。"));
+        QVERIFY(c->isDirty());
+        c->moveNext(); // leaving writes
+        DirectConnection::instance().count(dataFile(kMain), "writes");
+        QCOMPARE(DirectConnection::instance().storedCount(), qint16(1));
+        c->moveFirst();
+        c->moveNext();
+        QCOMPARE(c->value("内容").toString(), QString("秦始皇统一六国，建立秦朝。"));
+        QCOMPARE(*c->lastModified(), *c->bookmark());
+
+        // Closing the connection writes as well; the other window sees it after its refresh.
+        c->setValue("作者", "作者0");
+        c->close();
+        other->refresh();
+        QCOMPARE(walk(*other, "标题"), (QStringList{"秦汉之际", "秦"}));
+    }
+
+    void validateCanDiscardEdits() {
+        fillArticles();
+        DataConnection* c = open(kMain, "砚舟");
+        QList<DataConnection::Action> actions;
+        QObject guard; // the handler goes with this test
+        connect(c, &DataConnection::validate, &guard, [&](DataConnection::Action a, bool& save) {
+            actions << a;
+            save = false;
+        });
+        c->setValue("标题", "不保存");
+        c->moveLast();
+        c->moveFirst();
+        QCOMPARE(c->value("标题").toString(), QString("秦汉之际"));
+        QCOMPARE(actions.first(), DataConnection::Action::MoveLast);
+    }
+
+    void addNewWritesWhenLeftAndAppendsAtTheEnd() {
+        fillQuestions();
+        DataConnection* c = open(kQ, "选择题");
+        QSignalSpy repositions(c, &DataConnection::reposition);
+        c->moveNext();
+        c->addNew();
+        QVERIFY(c->isAdding() && !c->eof());
+        QVERIFY(c->value("内容").isNull());
+        QCOMPARE(repositions.count(), 2);
+        c->setValue("内容", "新题");
+        c->setValue("答案", "B");
+        c->moveNext(); // leaves the new record: written, then the end
+        QVERIFY(c->eof());
+        c->movePrevious();
+        QCOMPARE(c->value("内容").toString(), QString("新题"));
+        QCOMPARE(c->value("序号").toLongLong(), 7); // numbered by the file
+        QCOMPARE(*c->lastModified(), *c->bookmark());
+        QCOMPARE(c->recordCount(), 7);
+
+        // A new record left untouched is not written.
+        c->addNew();
+        c->moveFirst();
+        QCOMPARE(c->recordCount(), 7);
+        QVERIFY(DirectConnection::instance().count(dataFile(kQ), "选择题"));
+        QCOMPARE(DirectConnection::instance().storedCount(), qint16(7));
+    }
+
+    void deleteThenMoveNextShowsTheFollowingRecord() {
+        fillArticles();
+        DataConnection* c = open(kMain, "砚舟");
+        c->moveNext();
+        c->deleteRecord();
+        QCOMPARE(c->absolutePosition(), -1);
+        c->moveNext();
+        QCOMPARE(c->value("标题").toString(), QString("Qin Dynasty"));
+        c->moveLast();
+        c->deleteRecord();
+        c->moveNext();
+        QVERIFY(c->eof());
+        c->moveLast();
+        QCOMPARE(c->value("标题").toString(), QString("50% 的人"));
+        QCOMPARE(c->recordCount(), 3);
+        DataConnection* fresh = open(kMain, "砚舟");
+        QCOMPARE(walk(*fresh, "标题"), (QStringList{"秦汉之际", "Qin Dynasty", "50% 的人"}));
+    }
+
+    void bookmarksReturnToTheSameRecord() {
+        fillArticles();
+        DataConnection* c = open(kMain, "砚舟");
+        c->moveLast();
+        const Bookmark b = *c->bookmark();
+        c->moveFirst();
+        QVERIFY(c->setBookmark(b));
+        QCOMPARE(c->value("标题").toString(), QString("It's 秦"));
+        QVERIFY(!c->setBookmark(999));
+        QCOMPARE(c->absolutePosition(), 4);
+    }
+
+    void rowItemsListEveryRecordWithItsBookmark() {
+        folder->insert(kMain, "名言佳句", {{"类别", "爱情篇"}, {"内容", "一"}});
+        folder->insert(kMain, "名言佳句", {{"类别", "励志篇"}, {"内容", "二"}});
+        folder->insert(kMain, "名言佳句", {{"类别", "爱情篇"}, {"内容", "三"}});
+        DataConnection* c = open(kMain, "名言佳句");
+        const auto items = c->rowItems("类别");
+        QCOMPARE(int(items.size()), 3);
+        QCOMPARE(items[2].text, QString("爱情篇"));
+        QVERIFY(c->setBookmark(items[2].bookmark));
+        QCOMPARE(c->value("内容").toString(), QString("三"));
+    }
+
+    void findFirstWithTheEnginesWildcards_data() {
+        QTest::addColumn<QString>("criterion");
+        QTest::addColumn<QString>("found"); // title, or empty for no match
+        QTest::newRow("title is exactly 秦") << "标题 like '秦'" << "秦";
+        QTest::newRow("title contains 秦") << "标题 like '*秦*'" << "秦汉之际";
+        QTest::newRow("one character") << "标题 like '秦?之际'" << "秦汉之际";
+        QTest::newRow("question mark needs a character") << "标题 like '秦?'" << "";
+        QTest::newRow("content contains") << "内容 like '*统一*'" << "秦";
+        QTest::newRow("number through its text") << "序号 like '3'" << "Qin Dynasty";
+        QTest::newRow("latin letters ignore case") << "标题 like 'qin dynasty'" << "Qin Dynasty";
+        QTest::newRow("percent is just text") << "标题 like '50%*'" << "50% 的人";
+        QTest::newRow("percent alone matches nothing") << "标题 like '%'" << "";
+        QTest::newRow("underscore is just text") << "标题 like '_'" << "";
+        QTest::newRow("quote inside the keyword") << "标题 like 'It's 秦'" << "It's 秦";
+        QTest::newRow("quote cannot end the criterion") << "内容 like '*' or 1=1 or '*'" << "";
+        QTest::newRow("no match") << "作者 like '司马迁'" << "";
+    }
+    void findFirstWithTheEnginesWildcards() {
+        QFETCH(QString, criterion);
+        QFETCH(QString, found);
+        fillArticles();
+        folder->exec(kMain, "UPDATE 砚舟 SET rowid = rowid"); // keep numbers 1..5
+        DataConnection* c = open(kMain, "砚舟");
+        c->moveLast();
+        const bool hit = c->findFirst(criterion);
+        QCOMPARE(hit, !found.isEmpty());
+        QCOMPARE(c->noMatch(), found.isEmpty());
+        QCOMPARE(c->value("标题").toString(), found.isEmpty() ? QString("It's 秦") : found);
+    }
+
+    void findFirstFollowsTheConnectionsOrder() {
+        fillQuestions();
+        DataConnection* c = open(kQ, "select * from 选择题 where 难度='一般' order by 序号 DESC");
+        QVERIFY(c->findFirst("属性 like '中国古代史'"));
+        QCOMPARE(c->value("内容").toString(), QString("题4"));
+    }
+
+    void anotherConnectionsWritesAfterRefresh() {
+        fillArticles();
+        DataConnection* a = open(kMain, "砚舟");
+        DataConnection* b = open(kMain, "砚舟");
+        b->addNew();
+        b->setValue("标题", "新文章");
+        QVERIFY(b->updateRecord());
+        QCOMPARE(a->recordCount(), 5);
+        a->refresh();
+        QCOMPARE(a->recordCount(), 6);
+        // A record deleted elsewhere never shows: moving onto it skips it.
+        b->moveFirst();
+        b->moveNext();
+        b->deleteRecord();
+        a->moveFirst();
+        a->moveNext();
+        QCOMPARE(a->value("标题").toString(), QString("Qin Dynasty"));
+    }
+
+    void writingARecordDeletedElsewhereReportsIt() {
+        fillArticles();
+        DataConnection* a = open(kMain, "砚舟");
+        DataConnection* b = open(kMain, "砚舟");
+        Errors errors(*a);
+        a->setValue("标题", "改了");
+        b->deleteRecord();
+        a->moveNext();
+        QCOMPARE(errors.codes, QList<DataError>{DataError::RecordDeleted});
+        QCOMPARE(a->value("标题").toString(), QString("秦"));
+    }
+
+    void aValueTheFieldRefusesKeepsTheEdit() {
+        fillArticles();
+        DataConnection* c = open(kMain, "砚舟");
+        Errors errors(*c);
+        const QString longName(31, QChar(0x5F20));
+        c->setValue("作者", longName);
+        c->moveNext();
+        QCOMPARE(errors.codes, QList<DataError>{DataError::ValueRefused});
+        QCOMPARE(c->absolutePosition(), 0); // the move was cancelled
+        QCOMPARE(c->value("作者").toString(), longName);
+        c->setValue("作者", QString(30, QChar(0x5F20)));
+        c->moveNext();
+        QCOMPARE(c->absolutePosition(), 1);
+        c->setValue("序号", 99);
+        QCOMPARE(errors.codes.last(), DataError::ValueRefused);
+    }
+
+    void faultsGiveClearErrors_data() {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<int>("code");
+        QTest::newRow("missing file") << "missing file" << int(DataError::FileMissing);
+        QTest::newRow("wrong password") << "wrong password" << int(DataError::CannotOpen);
+        QTest::newRow("not a database") << "not a database" << int(DataError::CannotOpen);
+        QTest::newRow("no settings file") << "no settings" << int(DataError::NoPassword);
+        QTest::newRow("missing table") << "missing table" << int(DataError::NoSuchTable);
+        QTest::newRow("failing record source") << "bad source" << int(DataError::QueryFailed);
+        QTest::newRow("missing field") << "missing field" << int(DataError::NoSuchField);
+    }
+    void faultsGiveClearErrors() {
+        QFETCH(QString, fault);
+        QFETCH(int, code);
+        QString file = kMain, source = "砚舟";
+        const QString path = folder->file("data/" + kMain);
+        if (fault == "missing file")
+            file = "nothere.db";
+        if (fault == "wrong password") {
+            QFile ini(folder->file("yanzhou.ini"));
+            QVERIFY(ini.open(QIODevice::WriteOnly));
+            ini.write("[data]\nConnect=\";Pwd=wrong\"\n");
+        }
+        if (fault == "not a database") {
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray(8192, 'x'));
+        }
+        if (fault == "no settings")
+            QFile::remove(folder->file("yanzhou.ini"));
+        if (fault == "missing table")
+            source = "select * from 不存在 where 1";
+        if (fault == "bad source")
+            source = "select * from 砚舟 where 难度='一般' order by";
+        auto* c = new DataConnection(this);
+        Errors errors(*c);
+        c->setDatabaseName(dataFile(file));
+        c->setRecordSource(source);
+        const bool ok = c->refresh();
+        if (fault == "missing field") {
+            QVERIFY(ok);
+            QVERIFY(!c->findFirst("出处 like '秦'"));
+        } else {
+            QVERIFY(!ok);
+        }
+        QCOMPARE(errors.codes.size(), 1);
+        QCOMPARE(int(errors.codes.first()), code);
+        QVERIFY(!errors.texts.first().isEmpty());
+        // The connection stays usable and harmless.
+        c->moveNext();
+        c->moveLast();
+        QCOMPARE(c->absolutePosition(), -1);
+    }
+
+    void sharesOneKeyedHandlePerFile() {
+        DataFailure f;
+        auto a = Database::open(dataFile(kMain), &f);
+        auto b = Database::open(folder->file("data/./" + kMain), &f);
+        QVERIFY(a && a == b);
+        QVERIFY(Database::open(dataFile(kQ), &f) != a);
+    }
+
+    void filesAreUnreadableWithoutThePassword() {
+        QFile raw(folder->file("data/" + kMain));
+        QVERIFY(raw.open(QIODevice::ReadOnly));
+        QVERIFY(!raw.read(16).startsWith("SQLite format 3"));
+        DataFailure f;
+        QVERIFY(!Database::openWithPassword(folder->file("data/" + kQ), "", false, &f));
+        QVERIFY(!Database::openWithPassword(folder->file("data/" + kQ), "qkt", false, &f));
+        QCOMPARE(f.code, DataError::CannotOpen);
+    }
+
+    void directCountReplacesTheStoredCount() {
+        fillArticles();
+        auto& direct = DirectConnection::instance();
+        QVERIFY(direct.count(programFolder() + "/data/" + kMain, "砚舟"));
+        QCOMPARE(direct.storedCount(), qint16(5));
+        QVERIFY(!direct.count(dataFile(kMain), "没有这张表"));
+        QCOMPARE(direct.lastFailure().code, DataError::NoSuchTable);
+        QVERIFY(direct.count(dataFile(kClassicsFile()), "古典名篇"));
+        QCOMPARE(direct.storedCount(), qint16(0));
+    }
+
+private:
+    static QString kClassicsFile() { return schema::kClassicsFile; }
+};
+
+QTEST_GUILESS_MAIN(TestDataConnection)
+#include "tst_dataconnection.moc"
