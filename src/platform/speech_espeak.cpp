@@ -1,0 +1,415 @@
+// The speech engine on espeak-ng: texts are synthesised one after another in a
+// background thread and played through the program's SDL2_mixer output on a
+// channel of their own; the end of every played text comes back on the
+// user-interface thread.
+
+#include "speech.h"
+#include "audiooutput.h"
+
+#include <espeak-ng/espeak_ng.h>
+#include <espeak-ng/speak_lib.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace yz {
+namespace {
+
+class EspeakVoice;
+
+// Everything espeak-ng says comes out at its own rate (22050 Hz), mono, 16-bit.
+struct Synthesis {
+    std::vector<short> samples;
+    std::atomic<bool>* cancelled = nullptr;
+};
+
+int collectSamples(short* wav, int count, espeak_EVENT* events) {
+    auto* out = static_cast<Synthesis*>(events ? events->user_data : nullptr);
+    if (!out)
+        return 0;
+    if (out->cancelled && out->cancelled->load())
+        return 1; // abort
+    if (wav && count > 0)
+        out->samples.insert(out->samples.end(), wav, wav + count);
+    return 0;
+}
+
+// espeak-ng's rate is in words per minute (175 normal, 80 to 450). The engine
+// scale multiplies the speed by 3 at +10 and divides it by 3 at -10.
+int wordsPerMinute(int rate) {
+    const double wpm = 175.0 * std::pow(3.0, rate / 10.0);
+    return std::clamp(int(std::lround(wpm)), 80, 450);
+}
+
+class EspeakEngine final : public QObject {
+public:
+    // Null when espeak-ng has no data or no audio output opens; tried once.
+    static EspeakEngine* instance() {
+        static bool tried = false;
+        if (!tried) {
+            tried = true;
+            auto* e = new EspeakEngine;
+            if (e->start()) {
+                slot() = e;
+                // The synthesis thread must end while the event loop's objects still exist.
+                qAddPostRoutine([] {
+                    if (EspeakEngine* engine = std::exchange(slot(), nullptr))
+                        engine->shutDown();
+                });
+            } else {
+                delete e;
+            }
+        }
+        return slot();
+    }
+    // The engine if it runs, without starting it.
+    static EspeakEngine* running() { return slot(); }
+
+    const QList<VoiceToken>& voices() const { return voices_; }
+
+    void enqueue(EspeakVoice* voice, int stream, const QString& text, const QString& voiceId, int rate) {
+        const quint64 id = ++lastId_;
+        items_.push_back({id, voice, stream, false, {}});
+        {
+            std::lock_guard lock(mutex_);
+            jobs_.push_back({id, text.toUtf8(), voiceId.toUtf8(), wordsPerMinute(rate)});
+        }
+        wake_.notify_one();
+    }
+
+    // Drops everything the voice has queued. Returns the stream that was being
+    // spoken when it belonged to this voice (it counts as ended), else 0.
+    int purge(EspeakVoice* voice) {
+        int cut = 0;
+        if (!items_.empty() && items_.front().voice == voice) {
+            cut = items_.front().stream;
+            if (chunk_)
+                stopChunk();
+        }
+        std::vector<quint64> dropped;
+        for (auto it = items_.begin(); it != items_.end();) {
+            if (it->voice == voice || it->voice.isNull()) {
+                dropped.push_back(it->id);
+                it = items_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        {
+            std::lock_guard lock(mutex_);
+            std::erase_if(jobs_, [&](const Job& j) {
+                return std::find(dropped.begin(), dropped.end(), j.id) != dropped.end();
+            });
+            if (std::find(dropped.begin(), dropped.end(), busyJob_) != dropped.end())
+                cancelBusy_ = true;
+        }
+        playNext();
+        return cut;
+    }
+
+private:
+    static EspeakEngine*& slot() {
+        static EspeakEngine* engine = nullptr;
+        return engine;
+    }
+
+    struct Job {
+        quint64 id;
+        QByteArray text;
+        QByteArray voice;
+        int wpm;
+    };
+    struct Item {
+        quint64 id;
+        QPointer<EspeakVoice> voice;
+        int stream;
+        bool ready;
+        std::vector<short> samples; // as synthesised
+    };
+
+    bool start() {
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        if (espeak_ng_Initialize(&context) != ENS_OK) {
+            espeak_ng_ClearErrorContext(&context);
+            return false;
+        }
+        if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
+            return false;
+        sampleRate_ = espeak_ng_GetSampleRate();
+        espeak_SetSynthCallback(collectSamples);
+        for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v)
+            voices_ << token(**v);
+        if (voices_.isEmpty() || sampleRate_ <= 0)
+            return false;
+        if (!openChannel())
+            return false;
+        audio::addCloseListener(
+            [](void* self) {
+                auto* engine = static_cast<EspeakEngine*>(self);
+                if (engine->chunk_)
+                    engine->stopChunk();
+                engine->channel_ = -1; // reservations end with the mixer
+            },
+            this);
+        poll_.setInterval(30);
+        connect(&poll_, &QTimer::timeout, this, &EspeakEngine::pollPlayback);
+        worker_ = std::thread([this] { work(); });
+        return true;
+    }
+
+    static VoiceToken token(const espeak_VOICE& v) {
+        VoiceToken t;
+        t.id = QString::fromUtf8(v.identifier ? v.identifier : v.name);
+        // The languages field is a run of (priority byte, language string) pairs
+        // ended by a zero priority.
+        for (const char* p = v.languages; p && *p;) {
+            const char* lang = p + 1;
+            t.languages << QString::fromUtf8(lang);
+            p = lang + std::strlen(lang) + 1;
+        }
+        QString name = QString::fromUtf8(v.name).replace(u'_', u' ');
+        t.description = t.languages.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(t.languages.first());
+        return t;
+    }
+
+    void work() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex_);
+                wake_.wait(lock, [this] { return quit_ || !jobs_.empty(); });
+                if (quit_)
+                    return;
+                job = jobs_.front();
+                jobs_.pop_front();
+                busyJob_ = job.id;
+                cancelBusy_ = false;
+            }
+            Synthesis out;
+            out.cancelled = &cancelBusy_;
+            if (!job.voice.isEmpty())
+                espeak_SetVoiceByName(job.voice.constData());
+            espeak_SetParameter(espeakRATE, job.wpm, 0);
+            const espeak_ERROR err = espeak_Synth(job.text.constData(), size_t(job.text.size()) + 1, 0,
+                                                  POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &out);
+            bool cancelled;
+            {
+                std::lock_guard lock(mutex_);
+                cancelled = cancelBusy_.load() || quit_;
+                busyJob_ = 0;
+            }
+            if (cancelled)
+                continue;
+            if (err != EE_OK)
+                out.samples.clear(); // reported as an empty, at once finished text
+            QMetaObject::invokeMethod(
+                this, [this, id = job.id, s = std::move(out.samples)]() mutable { synthesised(id, std::move(s)); },
+                Qt::QueuedConnection);
+        }
+    }
+
+    bool openChannel() {
+        if (channel_ < 0 && audio::ensureMixer())
+            channel_ = audio::reserveChannel();
+        return channel_ >= 0;
+    }
+
+    void synthesised(quint64 id, std::vector<short> samples) {
+        for (Item& item : items_) {
+            if (item.id != id)
+                continue;
+            item.samples = std::move(samples);
+            item.ready = true;
+            break;
+        }
+        playNext();
+    }
+
+    // To the format the mixer runs at now (it may have been reopened since).
+    std::vector<Uint8> convert(const std::vector<short>& samples) const {
+        int freq = 0, channels = 0;
+        Uint16 format = 0;
+        if (samples.empty() || !Mix_QuerySpec(&freq, &format, &channels))
+            return {};
+        SDL_AudioCVT cvt;
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate_, format, Uint8(channels), freq) < 0)
+            return {};
+        cvt.len = int(samples.size() * sizeof(short));
+        std::vector<Uint8> buf(size_t(cvt.len) * size_t(std::max(cvt.len_mult, 1)));
+        std::memcpy(buf.data(), samples.data(), size_t(cvt.len));
+        if (cvt.needed) {
+            cvt.buf = buf.data();
+            if (SDL_ConvertAudio(&cvt) < 0)
+                return {};
+            buf.resize(size_t(cvt.len_cvt));
+        }
+        return buf;
+    }
+
+    void playNext() {
+        while (!chunk_ && !items_.empty() && items_.front().ready) {
+            Item& head = items_.front();
+            if (!head.voice.isNull() && !head.samples.empty() && openChannel())
+                playing_ = convert(head.samples);
+            if (!playing_.empty()) {
+                chunk_ = Mix_QuickLoad_RAW(playing_.data(), Uint32(playing_.size()));
+                if (chunk_ && Mix_PlayChannel(channel_, chunk_, 0) >= 0) {
+                    poll_.start();
+                    return;
+                }
+                if (chunk_)
+                    Mix_FreeChunk(chunk_);
+                chunk_ = nullptr;
+                playing_.clear();
+            }
+            finishHead();
+        }
+    }
+
+    void pollPlayback() {
+        if (chunk_ && channel_ >= 0 && Mix_Playing(channel_) && Mix_GetChunk(channel_) == chunk_)
+            return;
+        if (chunk_) {
+            Mix_FreeChunk(chunk_);
+            chunk_ = nullptr;
+            playing_.clear();
+        }
+        poll_.stop();
+        if (!items_.empty())
+            finishHead();
+        playNext();
+    }
+
+    void stopChunk() {
+        if (channel_ >= 0 && Mix_GetChunk(channel_) == chunk_)
+            Mix_HaltChannel(channel_);
+        Mix_FreeChunk(chunk_);
+        chunk_ = nullptr;
+        playing_.clear();
+        poll_.stop();
+    }
+
+    void finishHead();
+
+    void shutDown() {
+        {
+            std::lock_guard lock(mutex_);
+            quit_ = true;
+            cancelBusy_ = true;
+            jobs_.clear();
+        }
+        wake_.notify_one();
+        if (worker_.joinable())
+            worker_.join();
+        if (chunk_)
+            stopChunk();
+    }
+
+    QList<VoiceToken> voices_;
+    int sampleRate_ = 0;
+    int channel_ = -1;
+    quint64 lastId_ = 0;
+
+    // User-interface thread only.
+    std::deque<Item> items_;
+    Mix_Chunk* chunk_ = nullptr;
+    std::vector<Uint8> playing_; // the chunk's samples, which the mixer does not copy
+    QTimer poll_;
+
+    // Shared with the synthesis thread.
+    std::thread worker_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<Job> jobs_;
+    quint64 busyJob_ = 0;
+    std::atomic<bool> cancelBusy_{false};
+    bool quit_ = false;
+};
+
+class EspeakVoice final : public Speech {
+public:
+    std::shared_ptr<Speech> createVoice() override {
+        if (!EspeakEngine::instance())
+            return nullptr;
+        return std::make_shared<EspeakVoice>();
+    }
+
+    int Rate() const override { return rate_; }
+    bool setRate(int rate) override {
+        if (rate < -10 || rate > 10)
+            return false;
+        rate_ = rate;
+        return true;
+    }
+
+    std::optional<VoiceTokens> GetVoices() const override {
+        EspeakEngine* engine = EspeakEngine::instance();
+        if (!engine)
+            return std::nullopt;
+        return VoiceTokens(engine->voices());
+    }
+    VoiceToken Voice() const override { return voice_; }
+    bool setVoice(const VoiceToken& voice) override {
+        EspeakEngine* engine = EspeakEngine::instance();
+        if (!engine || !engine->voices().contains(voice))
+            return false;
+        voice_ = voice;
+        return true;
+    }
+
+    int Speak(const QString& text, int flags) override {
+        EspeakEngine* engine = EspeakEngine::instance();
+        if (!engine)
+            return -1;
+        if (flags & SVSFPurgeBeforeSpeak) {
+            if (const int cut = engine->purge(this))
+                QMetaObject::invokeMethod(this, [this, cut] { emit EndStream(cut, 0); }, Qt::QueuedConnection);
+        }
+        if (text.isEmpty())
+            return 0;
+        const int stream = ++lastStream_;
+        engine->enqueue(this, stream, text, voice_.id, rate_);
+        return stream;
+    }
+
+    ~EspeakVoice() override {
+        if (EspeakEngine* engine = EspeakEngine::running())
+            engine->purge(this);
+    }
+
+    void finished(int stream) { emit EndStream(stream, 0); }
+
+private:
+    int rate_ = 0;
+    VoiceToken voice_;
+    int lastStream_ = 0;
+};
+
+void EspeakEngine::finishHead() {
+    Item head = std::move(items_.front());
+    items_.pop_front();
+    if (EspeakVoice* v = head.voice.data())
+        v->finished(head.stream);
+}
+
+} // namespace
+
+std::shared_ptr<Speech> makeSpeech() { return std::make_shared<EspeakVoice>(); }
+
+} // namespace yz
