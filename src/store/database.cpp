@@ -224,6 +224,7 @@ QString Database::lastError() const { return QString::fromUtf8(sqlite3_errmsg(db
 
 bool Database::exec(const QString& sql, DataFailure* failure) {
     char* msg = nullptr;
+    noteWrite();
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, &msg) == SQLITE_OK)
         return true;
     if (failure)
@@ -232,7 +233,7 @@ bool Database::exec(const QString& sql, DataFailure* failure) {
     return false;
 }
 
-Statement::Statement(Database& db, const QString& sql) : db_(db.handle()) {
+Statement::Statement(Database& db, const QString& sql) : database_(db), db_(db.handle()) {
     const QByteArray utf8 = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, utf8.constData(), int(utf8.size()), &stmt_, nullptr) != SQLITE_OK) {
         error_ = QString::fromUtf8(sqlite3_errmsg(db_));
@@ -269,6 +270,8 @@ void Statement::bindInt(int index, qint64 value) {
 bool Statement::step() {
     if (!stmt_)
         return false;
+    if (!sqlite3_stmt_readonly(stmt_))
+        database_.noteWrite();
     rc_ = sqlite3_step(stmt_);
     if (rc_ == SQLITE_ROW)
         return true;

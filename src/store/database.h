@@ -58,6 +58,11 @@ public:
     QString keyColumn(const QString& table);
     bool hasTable(const QString& table) { return !columns(table).isEmpty(); }
 
+    // Counts the writes made through this handle; readers that cache records
+    // compare it to know their copies are still current.
+    quint64 generation() const { return generation_; }
+    void noteWrite() { ++generation_; }
+
     QString lastError() const;
     qint64 lastInsertRowid() const;
     int changes() const;
@@ -69,6 +74,7 @@ private:
 
     sqlite3* db_;
     QString path_;
+    quint64 generation_ = 0;
     struct TableInfo {
         QStringList columns;
         QString key;
@@ -100,6 +106,7 @@ public:
     int resultCode() const { return rc_; }
 
 private:
+    Database& database_;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     QString error_;

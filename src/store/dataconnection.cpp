@@ -48,7 +48,9 @@ bool DataConnection::refresh() {
         return false;
     keys_.clear();
     setNoRecord();
-    readByKey_.reset();
+    readRange_.reset();
+    readKeys_.reset();
+    dropBlock();
     lastFailure_ = {};
 
     DataFailure failure;
@@ -80,8 +82,11 @@ bool DataConnection::refresh() {
     }
     keysAscending_ = std::is_sorted(keys_.begin(), keys_.end());
 
-    readByKey_ = std::make_unique<Statement>(
-        *db_, QStringLiteral("SELECT * FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
+    const QString t = quoteIdentifier(table_);
+    readRange_ = std::make_unique<Statement>(
+        *db_, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid BETWEEN ? AND ? ORDER BY rowid").arg(t));
+    readKeys_ = std::make_unique<Statement>(
+        *db_, QStringLiteral("SELECT rowid, * FROM %1 WHERE rowid IN (%2)").arg(t, QStringList(kBlock, QStringLiteral("?")).join(',')));
     load(0, +1);
     emit refreshed();
     return true;
@@ -103,23 +108,71 @@ void DataConnection::load(int index, int direction) {
     edits_.clear();
     values_.clear();
     while (index >= 0 && index < int(keys_.size())) {
-        readByKey_->reset();
-        readByKey_->bindInt(1, keys_[size_t(index)]);
-        if (readByKey_->step()) {
-            for (int c = 0; c < readByKey_->columnCount(); ++c)
-                values_ << readByKey_->value(c);
-            readByKey_->reset();
+        if (!inBlock(index))
+            fetchBlock(index, direction);
+        const QVariantList& row = blockRows_[size_t(index - blockLo_)];
+        if (!row.isEmpty()) {
+            values_ = row;
             index_ = index;
             emit reposition();
             return;
         }
-        readByKey_->reset();
         keys_.erase(keys_.begin() + index);
+        dropBlock();
         if (direction < 0)
             --index;
     }
     index_ = index < 0 ? -1 : int(keys_.size());
     emit reposition();
+}
+
+bool DataConnection::inBlock(int index) const {
+    return db_->generation() == blockGeneration_ && index >= blockLo_ &&
+           index < blockLo_ + int(blockRows_.size());
+}
+
+void DataConnection::fetchBlock(int index, int direction) {
+    const int size = int(keys_.size());
+    const int lo = direction < 0 ? std::max(0, index - kBlock + 1) : index;
+    const int hi = std::min(size - 1, lo + kBlock - 1);
+    blockLo_ = lo;
+    blockRows_.assign(size_t(hi - lo + 1), QVariantList());
+    blockGeneration_ = db_->generation();
+    auto readRow = [](Statement& st) {
+        QVariantList row;
+        row.reserve(st.columnCount() - 1);
+        for (int c = 1; c < st.columnCount(); ++c)
+            row << st.value(c);
+        return row;
+    };
+    if (keysAscending_) {
+        // Keys in file order: one scan over the range, merged with the keys.
+        Statement& st = *readRange_;
+        st.reset();
+        st.bindInt(1, keys_[size_t(lo)]);
+        st.bindInt(2, keys_[size_t(hi)]);
+        int k = lo;
+        while (st.step()) {
+            const Bookmark key = st.int64(0);
+            while (k <= hi && keys_[size_t(k)] < key)
+                ++k;
+            if (k <= hi && keys_[size_t(k)] == key)
+                blockRows_[size_t(k - lo)] = readRow(st);
+        }
+        st.reset();
+        return;
+    }
+    // The statement always takes kBlock keys; a short block repeats its last one.
+    Statement& st = *readKeys_;
+    st.reset();
+    for (int i = 0; i < kBlock; ++i)
+        st.bindInt(i + 1, keys_[size_t(std::min(lo + i, hi))]);
+    QHash<Bookmark, int> slot;
+    for (int k = lo; k <= hi; ++k)
+        slot.insert(keys_[size_t(k)], k - lo);
+    while (st.step())
+        blockRows_[size_t(slot.value(st.int64(0)))] = readRow(st);
+    st.reset();
 }
 
 bool DataConnection::hasCurrent() const {
@@ -169,6 +222,7 @@ bool DataConnection::writeEdits() {
             return fail(DataError::ValueRefused, QStringLiteral("无法添加记录：%1").arg(insert.error()));
         const Bookmark key = db_->lastInsertRowid();
         keys_.push_back(key);
+        dropBlock();
         keysAscending_ = keysAscending_ && (keys_.size() < 2 || keys_[keys_.size() - 2] < key);
         index_ = int(keys_.size()) - 1;
         lastModified_ = key;
@@ -281,6 +335,7 @@ void DataConnection::deleteRecord() {
         return;
     }
     keys_.erase(keys_.begin() + index_);
+    dropBlock();
     currentDeleted_ = true;
     values_.clear();
 }
@@ -322,9 +377,11 @@ int DataConnection::absolutePosition() const {
 }
 
 QVariant DataConnection::value(const QString& field) const {
-    const auto e = edits_.constFind(field);
-    if (e != edits_.constEnd())
-        return *e;
+    if (!edits_.isEmpty()) {
+        const auto e = edits_.constFind(field);
+        if (e != edits_.constEnd())
+            return *e;
+    }
     const int c = columns_.indexOf(field);
     if (c < 0 || c >= values_.size())
         return {};
@@ -420,7 +477,9 @@ void DataConnection::close() {
     if (!db_)
         return;
     leaveRecord(Action::Close);
-    readByKey_.reset();
+    readRange_.reset();
+    readKeys_.reset();
+    dropBlock();
     db_.reset();
     keys_.clear();
     setNoRecord();

@@ -138,7 +138,20 @@ private:
     bool noMatch_ = false;
     DataFailure lastFailure_;
 
-    std::unique_ptr<Statement> readByKey_;
+    // Records are read in blocks along the direction of travel: every read
+    // statement starts a transaction, and on an encrypted file that costs a
+    // page decryption, so one read per block instead of one per record.
+    static constexpr int kBlock = 256;
+    void fetchBlock(int index, int direction);
+    bool inBlock(int index) const;
+    void dropBlock() { blockRows_.clear(); }
+    // Rows of keys_[blockLo_ ...], aligned with the keys; an empty row is a
+    // record that is no longer in the file.
+    int blockLo_ = 0;
+    std::vector<QVariantList> blockRows_;
+    quint64 blockGeneration_ = 0;
+    std::unique_ptr<Statement> readRange_; // ascending keys: one range scan
+    std::unique_ptr<Statement> readKeys_;  // any other order: the keys themselves
 };
 
 } // namespace yz

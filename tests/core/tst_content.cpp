@@ -1,0 +1,87 @@
+// The content format of the delivered material, and the material files the
+// builder makes from content/.
+
+#include "store/contentformat.h"
+#include "store/directconnection.h"
+#include "store/dataconnection.h"
+#include "store/paths.h"
+#include "store/schema.h"
+#include "testfolder.h"
+
+#include <QtTest>
+
+using namespace yz;
+
+class TestContent : public QObject {
+    Q_OBJECT
+private slots:
+    void parsesFieldsAndBlocks() {
+        const auto r = content::parse(QStringLiteral(
+            "# 注释\n\n====\n难度：一般\n属性: 中国古代史\n【内容】\n第一行\n\n第二行：有冒号\n【答案】\nA\n\n\n"
+            "====\r\n标题：秦\r\n【内容】\r\n====不是正文\r\n"));
+        QVERIFY2(r.error.isEmpty(), qPrintable(r.error));
+        QCOMPARE(int(r.records.size()), 3);
+        QCOMPARE(r.records[0].value("难度"), QString("一般"));
+        QCOMPARE(r.records[0].value("属性"), QString("中国古代史"));
+        QCOMPARE(r.records[0].value("内容"), QString("第一行\n\n第二行：有冒号"));
+        QCOMPARE(r.records[0].value("答案"), QString("A"));
+        QCOMPARE(r.records[1].value("内容"), QString());
+        QVERIFY(r.records[2].isEmpty());
+    }
+
+    void reportsTheFirstFaultWithItsLine_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("error");
+        QTest::newRow("text before a record") << "标题：秦\n" << "line 1: text before the first record";
+        QTest::newRow("line without colon") << "====\n只是一行字\n" << "line 2: expected 字段：值 or 【字段】";
+        QTest::newRow("field twice") << "====\n标题：一\n标题：二\n" << "line 3: field 标题 given twice";
+    }
+    void reportsTheFirstFaultWithItsLine() {
+        QFETCH(QString, text);
+        QFETCH(QString, error);
+        QCOMPARE(content::parse(text).error, error);
+    }
+
+    void writeAndParseRoundTrip() {
+        std::vector<content::Record> records{{{"标题", "出师表"}, {"作者", "诸葛亮"}, {"内容", "先帝创业未半\n\n而中道崩殂"}},
+                                             {{"标题", "空"}, {"内容", ""}}};
+        const QString text = content::write(records, {"标题", "作者", "内容"}, {"内容"});
+        const auto back = content::parse(text);
+        QVERIFY(back.error.isEmpty());
+        QCOMPARE(int(back.records.size()), 2);
+        QCOMPARE(back.records[0], records[0]);
+        QCOMPARE(back.records[1], records[1]);
+    }
+
+    // The delivered files hold every table, enough questions of each kind for
+    // every difficulty and text book, and the quotation collection opens on 爱情篇.
+    void deliveredMaterialHasEveryTable() {
+        test::TestFolder folder(test::TestFolder::Delivered);
+        auto& direct = DirectConnection::instance();
+        for (const schema::Table& t : schema::tables()) {
+            QVERIFY2(direct.count(dataFile(t.file), t.name), qPrintable(t.name));
+            const int minimum = t.file == schema::kQuestionsFile ? 10 : 5;
+            QVERIFY2(direct.storedCount() >= minimum, qPrintable(t.name));
+        }
+        for (const QString& table : {QString("选择题"), QString("材料题"), QString("问答题")})
+            for (const QString& d : schema::difficulties())
+                for (const QString& book : schema::questionTextbooks()) {
+                    DataConnection c;
+                    c.setDatabaseName(dataFile(schema::kQuestionsFile));
+                    c.setRecordSource(QString("select * from %1 where 难度='%2' and 属性='%3'").arg(table, d, book));
+                    QVERIFY(c.refresh());
+                    QVERIFY2(c.recordCount() > 0, qPrintable(table + d + book));
+                    if (table == "选择题")
+                        for (c.moveFirst(); !c.eof(); c.moveNext())
+                            QVERIFY(schema::choiceAnswers().contains(c.value("答案").toString()));
+                }
+        DataConnection quotes;
+        quotes.setDatabaseName(dataFile(schema::kMainFile));
+        quotes.setRecordSource("名言佳句");
+        QVERIFY(quotes.refresh());
+        QCOMPARE(quotes.value("类别").toString(), QString("爱情篇"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestContent)
+#include "tst_content.moc"
