@@ -19,6 +19,8 @@ void ClickLabel::mousePressEvent(QMouseEvent* e) {
     pressed_ = true;
     emit mousePressed(e->button());
     QLabel::mousePressEvent(e);
+    // Kept here: a press handed on to the container would start its window drag.
+    e->accept();
 }
 
 void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
@@ -31,9 +33,12 @@ void ClickLabel::mouseReleaseEvent(QMouseEvent* e) {
 }
 
 void ClickLabel::mouseDoubleClickEvent(QMouseEvent* e) {
+    // The second press of a double-click arrives here (after its own press
+    // event); its release is no second click: click, then double-click.
+    pressed_ = false;
+    e->accept();
     if (e->button() == Qt::LeftButton)
         emit doubleClicked();
-    QLabel::mouseDoubleClickEvent(e);
 }
 
 ImageControl::ImageControl(QWidget* parent) : ClickLabel({}, parent) {

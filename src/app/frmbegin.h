@@ -1,0 +1,67 @@
+#pragma once
+// The launcher: a narrow, borderless, always-on-top toolbar that opens the
+// module windows, shows the examination countdown, tucks itself away at the
+// top, left or right edge of the screen, and ends the program.
+
+#include "countdown.h"
+
+#include <QElapsedTimer>
+#include <QWidget>
+
+class QLabel;
+class QTimer;
+
+namespace yz::ui {
+class ClickLabel;
+class HoverGroup;
+class ImageControl;
+} // namespace yz::ui
+
+namespace yz {
+
+class frmbegin : public QWidget {
+    Q_OBJECT
+public:
+    explicit frmbegin(QWidget* parent = nullptr);
+    ~frmbegin() override;
+
+    qint16 DaysLeft() const { return countdown_.daysLeft(); }
+    qint16 HoursLeft() const { return countdown_.hoursLeft(); }
+
+    // How long the farewell may play before the program ends, milliseconds.
+    static constexpr int kFarewellBoundMs = 1500;
+
+public slots:
+    // The two timers' handlers: edge hiding every 1000 ms, countdown every 700 ms.
+    void edgeTick();
+    void countdownTick();
+    // Ends the program from the close label or the last button.
+    void endProgram();
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildStrip();
+    void buildPanel();
+    void wire();
+    // A live image button with its two stored pictures at the same place.
+    ui::ImageControl* imageButton(QWidget* parent, const QString& name, const QString& normalName,
+                                  const QString& hoverName, const QPixmap& normal, const QPixmap& hover,
+                                  const QRect& twips, const QString& tooltip);
+    void addPictureHover(ui::HoverGroup* group, ui::ImageControl* live, bool hoverSound);
+    void farewellStep();
+
+    QPixmap background_;
+    CountdownClock countdown_;
+    QTimer* edgeTimer_ = nullptr;
+    QTimer* countdownTimer_ = nullptr;
+    QTimer* farewellTimer_ = nullptr;
+    QElapsedTimer farewellClock_;
+    ui::HoverGroup* panelHover_ = nullptr;
+    ui::HoverGroup* stripHover_ = nullptr;
+    bool painted_ = false;
+};
+
+} // namespace yz

@@ -1,0 +1,112 @@
+#include "launcherart.h"
+
+#include <QFile>
+#include <QFont>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QSvgRenderer>
+
+static void initLauncherResources() { Q_INIT_RESOURCE(launcher); }
+
+namespace yz::art {
+namespace {
+
+qreal ratio() {
+    return qApp ? qApp->devicePixelRatio() : 1.0;
+}
+
+QByteArray svgSource(const QString& name) {
+    initLauncherResources();
+    QFile f(QStringLiteral(":/launcher/") + name + QStringLiteral(".svg"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return f.readAll();
+}
+
+// A transparent pixmap of `size` logical pixels with the SVG drawn over all of it.
+QPixmap render(const QByteArray& svg, QSize size) {
+    const qreal dpr = ratio();
+    QPixmap pm(size * dpr);
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QSvgRenderer renderer(svg);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pm;
+}
+
+QFont captionFont(int pixelSize, bool bold) {
+    QFont f(QStringLiteral("Noto Sans CJK SC"));
+    f.setFamilies({QStringLiteral("Noto Serif CJK SC"), QStringLiteral("Noto Sans CJK SC"),
+                   QStringLiteral("WenQuanYi Zen Hei"), QStringLiteral("Microsoft YaHei")});
+    f.setPixelSize(pixelSize);
+    f.setBold(bold);
+    f.setHintingPreference(QFont::PreferNoHinting);
+    return f;
+}
+
+// Text with a soft shadow, centred in rect.
+void drawCaption(QPainter& p, const QRectF& rect, const QString& text, const QFont& font,
+                 const QColor& color, const QColor& shadow, qreal spacing) {
+    QFont f = font;
+    f.setLetterSpacing(QFont::AbsoluteSpacing, spacing);
+    p.setFont(f);
+    p.setPen(shadow);
+    p.drawText(rect.translated(0, 1), Qt::AlignCenter, text);
+    p.setPen(color);
+    p.drawText(rect, Qt::AlignCenter, text);
+}
+
+} // namespace
+
+QPixmap wideButton(const QString& caption, QSize size, bool hover) {
+    QPixmap pm = render(svgSource(hover ? QStringLiteral("button_hover") : QStringLiteral("button")), size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    // Three characters get wider spacing, so that all eight captions take
+    // about the same width between the ornaments.
+    const qreal spacing = caption.size() <= 3 ? 5.0 : 1.0;
+    const QRectF textRect(0, 0, size.width(), size.height() - 2);
+    drawCaption(p, textRect, caption, captionFont(14, true),
+                hover ? QColor(0xff, 0xec, 0xb0) : QColor(0xf8, 0xf1, 0xdc),
+                QColor(0x0b, 0x26, 0x1a, hover ? 150 : 120), spacing);
+    return pm;
+}
+
+QPixmap roundIcon(const QString& glyph, QSize size, bool hover) {
+    QPixmap pm = render(svgSource(hover ? QStringLiteral("disc_hover") : QStringLiteral("disc")), size);
+    QByteArray g = svgSource(QStringLiteral("glyph_") + glyph);
+    g.replace("GLYPH", hover ? "#143d2b" : "#f0d78c");
+    QSvgRenderer renderer(g);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    return pm;
+}
+
+QPixmap logo(QSize size, bool hover) {
+    QPixmap pm = render(svgSource(hover ? QStringLiteral("logo_hover") : QStringLiteral("logo")), size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    const QRectF textRect(0, size.height() * 0.64, size.width(), size.height() * 0.32);
+    drawCaption(p, textRect, QStringLiteral("砚舟书斋"), captionFont(16, true),
+                hover ? QColor(0x1a, 0x6b, 0x4a) : QColor(0x1e, 0x5a, 0x40),
+                QColor(0xc9, 0xa4, 0x4c, 110), 2.0);
+    return pm;
+}
+
+QPixmap seal(const QString& character, QSize size) {
+    QPixmap pm = render(svgSource(QStringLiteral("seal")), size);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    drawCaption(p, QRectF(QPointF(0, 0), QSizeF(size)), character, captionFont(size.height() * 0.55, true),
+                QColor(0xfb, 0xf0, 0xdc), QColor(0x6e, 0x18, 0x12, 90), 0);
+    return pm;
+}
+
+QPixmap background(QSize size) { return render(svgSource(QStringLiteral("background")), size); }
+
+QPixmap panel(QSize size) { return render(svgSource(QStringLiteral("panel")), size); }
+
+} // namespace yz::art

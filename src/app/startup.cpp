@@ -1,0 +1,58 @@
+#include "startup.h"
+
+#include "frmbegin.h"
+#include "singleinstance.h"
+#include "windowlist.h"
+
+#include "platform/dialogs.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace yz {
+namespace {
+
+// Message boxes answered at once and written to standard error; input boxes
+// are cancelled, the other dialogs too.
+class StderrDialogs final : public Dialogs {
+public:
+    MsgResult messageBox(const QString& text, MsgButtons buttons, MsgIcon icon, const QString& title) override {
+        static const char* icons[] = {"none", "critical", "question", "exclamation", "information"};
+        std::fprintf(stderr, "%s\t%s\t%s\n", qUtf8Printable(title), icons[int(icon)], qUtf8Printable(text));
+        std::fflush(stderr);
+        return buttons == MsgButtons::YesNo ? MsgResult::Yes : MsgResult::Ok;
+    }
+    std::optional<QString> inputBox(const QString&, const QString&, const QString&) override {
+        return std::nullopt;
+    }
+    std::optional<QFont> chooseFont(const QFont&, QWidget*) override { return std::nullopt; }
+    std::optional<QColor> chooseColor(const QColor&, QWidget*) override { return std::nullopt; }
+    bool choosePrinter(QPrinter&, bool, QWidget*) override { return false; }
+};
+
+} // namespace
+
+int runProgram(QApplication& app) {
+    QApplication::setApplicationName(QStringLiteral("yanzhou"));
+    installDesktopServices();
+    if (qEnvironmentVariableIsSet(kDialogsToStderr))
+        setDialogs(std::make_unique<StderrDialogs>());
+
+    SingleInstance instance;
+    if (!instance.acquire()) {
+        // Titled with the executable's name without its extension.
+        const QString title = QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName();
+        dialogs().messageBox(QString::fromUtf16(kAlreadyRunning), MsgButtons::Ok, MsgIcon::Exclamation, title);
+        return 0;
+    }
+
+    registerAllWindows();
+    auto* launcher = new frmbegin;
+    launcher->setAttribute(Qt::WA_DeleteOnClose);
+    launcher->show();
+    return app.exec();
+}
+
+} // namespace yz
