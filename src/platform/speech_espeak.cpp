@@ -4,6 +4,7 @@
 // user-interface thread.
 
 #include "speech.h"
+#include "speech_espeak.h"
 #include "audiooutput.h"
 
 #include <espeak-ng/espeak_ng.h>
@@ -56,6 +57,84 @@ int wordsPerMinute(int rate) {
     return std::clamp(int(std::lround(wpm)), 80, 450);
 }
 
+VoiceToken token(const espeak_VOICE& v) {
+    VoiceToken t;
+    t.id = QString::fromUtf8(v.identifier ? v.identifier : v.name);
+    // The languages field is a run of (priority byte, language string) pairs
+    // ended by a zero priority.
+    for (const char* p = v.languages; p && *p;) {
+        const char* lang = p + 1;
+        t.languages << QString::fromUtf8(lang);
+        p = lang + std::strlen(lang) + 1;
+    }
+    QString name = QString::fromUtf8(v.name).replace(u'_', u' ');
+    t.description = t.languages.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(t.languages.first());
+    return t;
+}
+
+// espeak-ng is one global synthesiser: every call into it holds this lock.
+std::mutex& espeakLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+struct EspeakLibrary {
+    bool ready = false;
+    int sampleRate = 0;
+    QList<VoiceToken> voices;
+    QByteArray defaultVoice;
+};
+
+// Initialised once; not ready when espeak-ng finds no data (ESPEAK_DATA_PATH
+// or the system's folder).
+const EspeakLibrary& espeakLibrary() {
+    static const EspeakLibrary library = [] {
+        std::lock_guard lock(espeakLock());
+        EspeakLibrary lib;
+        espeak_ng_InitializePath(nullptr);
+        espeak_ng_ERROR_CONTEXT context = nullptr;
+        if (espeak_ng_Initialize(&context) != ENS_OK) {
+            espeak_ng_ClearErrorContext(&context);
+            return lib;
+        }
+        if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
+            return lib;
+        lib.sampleRate = espeak_ng_GetSampleRate();
+        espeak_SetSynthCallback(collectSamples);
+        for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v)
+            lib.voices << token(**v);
+        // The engine's own default, restored for voice objects that chose none.
+        if (const espeak_VOICE* current = espeak_GetCurrentVoice(); current && current->name)
+            lib.defaultVoice = current->identifier ? current->identifier : current->name;
+        if (lib.defaultVoice.isEmpty())
+            lib.defaultVoice = "en";
+        lib.ready = lib.sampleRate > 0 && !lib.voices.isEmpty();
+        return lib;
+    }();
+    return library;
+}
+
+// Mono 16-bit samples at espeakLibrary().sampleRate; nullopt on failure or
+// when cancelled midway.
+std::optional<std::vector<short>> synthesise(const QByteArray& text, const QByteArray& voice, int rate,
+                                             std::atomic<bool>* cancelled) {
+    const EspeakLibrary& lib = espeakLibrary();
+    if (!lib.ready)
+        return std::nullopt;
+    std::lock_guard lock(espeakLock());
+    Synthesis out;
+    out.cancelled = cancelled;
+    if (espeak_SetVoiceByName(voice.isEmpty() ? lib.defaultVoice.constData() : voice.constData()) != EE_OK)
+        return std::nullopt;
+    espeak_SetParameter(espeakRATE, wordsPerMinute(rate), 0);
+    if (espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                     &out) != EE_OK)
+        return std::nullopt;
+    if (cancelled && cancelled->load())
+        return std::nullopt;
+    return std::move(out.samples);
+}
+
 class EspeakEngine final : public QObject {
 public:
     // Null when espeak-ng has no data or no audio output opens; tried once.
@@ -87,7 +166,7 @@ public:
         items_.push_back({id, voice, stream, false, {}});
         {
             std::lock_guard lock(mutex_);
-            jobs_.push_back({id, text.toUtf8(), voiceId.toUtf8(), wordsPerMinute(rate)});
+            jobs_.push_back({id, text.toUtf8(), voiceId.toUtf8(), rate});
         }
         wake_.notify_one();
     }
@@ -132,7 +211,7 @@ private:
         quint64 id;
         QByteArray text;
         QByteArray voice;
-        int wpm;
+        int rate;
     };
     struct Item {
         quint64 id;
@@ -143,20 +222,11 @@ private:
     };
 
     bool start() {
-        espeak_ng_InitializePath(nullptr);
-        espeak_ng_ERROR_CONTEXT context = nullptr;
-        if (espeak_ng_Initialize(&context) != ENS_OK) {
-            espeak_ng_ClearErrorContext(&context);
+        const EspeakLibrary& lib = espeakLibrary();
+        if (!lib.ready)
             return false;
-        }
-        if (espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr) != ENS_OK)
-            return false;
-        sampleRate_ = espeak_ng_GetSampleRate();
-        espeak_SetSynthCallback(collectSamples);
-        for (const espeak_VOICE** v = espeak_ListVoices(nullptr); v && *v; ++v)
-            voices_ << token(**v);
-        if (voices_.isEmpty() || sampleRate_ <= 0)
-            return false;
+        voices_ = lib.voices;
+        sampleRate_ = lib.sampleRate;
         if (!openChannel())
             return false;
         audio::addCloseListener(
@@ -173,21 +243,6 @@ private:
         return true;
     }
 
-    static VoiceToken token(const espeak_VOICE& v) {
-        VoiceToken t;
-        t.id = QString::fromUtf8(v.identifier ? v.identifier : v.name);
-        // The languages field is a run of (priority byte, language string) pairs
-        // ended by a zero priority.
-        for (const char* p = v.languages; p && *p;) {
-            const char* lang = p + 1;
-            t.languages << QString::fromUtf8(lang);
-            p = lang + std::strlen(lang) + 1;
-        }
-        QString name = QString::fromUtf8(v.name).replace(u'_', u' ');
-        t.description = t.languages.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(t.languages.first());
-        return t;
-    }
-
     void work() {
         for (;;) {
             Job job;
@@ -201,13 +256,7 @@ private:
                 busyJob_ = job.id;
                 cancelBusy_ = false;
             }
-            Synthesis out;
-            out.cancelled = &cancelBusy_;
-            if (!job.voice.isEmpty())
-                espeak_SetVoiceByName(job.voice.constData());
-            espeak_SetParameter(espeakRATE, job.wpm, 0);
-            const espeak_ERROR err = espeak_Synth(job.text.constData(), size_t(job.text.size()) + 1, 0,
-                                                  POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, &out);
+            std::optional<std::vector<short>> samples = synthesise(job.text, job.voice, job.rate, &cancelBusy_);
             bool cancelled;
             {
                 std::lock_guard lock(mutex_);
@@ -216,10 +265,12 @@ private:
             }
             if (cancelled)
                 continue;
-            if (err != EE_OK)
-                out.samples.clear(); // reported as an empty, at once finished text
+            // A failed synthesis is an empty text: it ends at once.
             QMetaObject::invokeMethod(
-                this, [this, id = job.id, s = std::move(out.samples)]() mutable { synthesised(id, std::move(s)); },
+                this,
+                [this, id = job.id, s = samples.value_or(std::vector<short>())]() mutable {
+                    synthesised(id, std::move(s));
+                },
                 Qt::QueuedConnection);
         }
     }
@@ -411,5 +462,16 @@ void EspeakEngine::finishHead() {
 } // namespace
 
 std::shared_ptr<Speech> makeSpeech() { return std::make_shared<EspeakVoice>(); }
+
+std::optional<SpokenText> espeakRender(const QString& text, const QString& voiceId, int rate) {
+    if (rate < -10 || rate > 10)
+        return std::nullopt;
+    auto samples = synthesise(text.toUtf8(), voiceId.toUtf8(), rate, nullptr);
+    if (!samples)
+        return std::nullopt;
+    return SpokenText{std::move(*samples), espeakLibrary().sampleRate};
+}
+
+QList<VoiceToken> espeakVoices() { return espeakLibrary().voices; }
 
 } // namespace yz
