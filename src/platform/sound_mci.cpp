@@ -63,6 +63,16 @@ private:
     static void onMixerClosing(void* self) { static_cast<MixerSound*>(self)->releaseAll(); }
 
     QString run(const QString& text) {
+        const mci::Command c = mci::parse(text, [this](const QString& name) {
+            return aliases_.contains(name.toLower()) || QFileInfo(resolve(name)).isFile();
+        });
+        if (!c.valid())
+            return {};
+        // Only a play or an open needs the device: a stop, close or status before
+        // any of them (the close steps of windows whose music never played) finds
+        // nothing to act on, and should not open audio at all.
+        if (!ready_ && c.verb != mci::Verb::Play && c.verb != mci::Verb::Open)
+            return {};
         if (!audio::ensureMixer())
             return {};
         if (!ready_) {
@@ -74,11 +84,6 @@ private:
                 bytesPerSecond_ = qint64(frameBytes_) * frequency;
             }
         }
-        const mci::Command c = mci::parse(text, [this](const QString& name) {
-            return aliases_.contains(name.toLower()) || mci::fileExists(name);
-        });
-        if (!c.valid())
-            return {};
         switch (c.verb) {
         case mci::Verb::Open:
             open(c);
@@ -127,9 +132,25 @@ private:
     Device* find(const QString& name) {
         if (auto it = aliases_.find(name.toLower()); it != aliases_.end())
             return it->get();
-        if (auto it = automatic_.find(mci::resolvePath(name)); it != automatic_.end())
+        if (auto it = automatic_.find(resolve(name)); it != automatic_.end())
             return it->get();
         return nullptr;
+    }
+
+    // The hover sound comes with every mouse move, so the file found for a name
+    // is remembered while it is there.
+    QString resolve(const QString& name) {
+        if (QDir::isRelativePath(QString(name).replace(u'\\', u'/')))
+            return mci::resolvePath(name); // depends on the current folder
+        if (auto it = resolved_.constFind(name); it != resolved_.constEnd() && QFileInfo::exists(*it))
+            return *it;
+        const QString path = mci::resolvePath(name);
+        if (QFileInfo::exists(path)) {
+            if (resolved_.size() > 256)
+                resolved_.clear();
+            resolved_.insert(name, path);
+        }
+        return path;
     }
 
     void open(const mci::Command& c) {
@@ -140,7 +161,7 @@ private:
     }
 
     Device* openFile(const QString& name, const QString& type, const QString& alias, bool automatic) {
-        const QString path = mci::resolvePath(name);
+        const QString path = resolve(name);
         const QString kind = mci::deviceType(path, type);
         if (kind.isEmpty() || !QFileInfo(path).isFile())
             return nullptr;
@@ -416,6 +437,7 @@ private:
     QHash<QString, std::shared_ptr<Device>> automatic_;
     QHash<QString, Mix_Music*> musicCache_;
     QHash<QString, Mix_Chunk*> chunkCache_;
+    QHash<QString, QString> resolved_; // command name -> existing file
     QList<int> freeChannels_;
     Device* musicOwner_ = nullptr;
     int frameBytes_ = 4;

@@ -87,6 +87,7 @@ private slots:
     void resolvePath();
     void resolveRelativeToCurrentFolder();
 
+    void opensDeviceOnFirstPlay();
     void replayDoesNotStack();
     void stopStopsOnlyThatFile();
     void oneTuneAtATime();
@@ -250,6 +251,16 @@ void TestSoundCommands::resolveRelativeToCurrentFolder() {
     const QString resolved = mci::resolvePath("sound\\3.mid");
     QDir::setCurrent(before);
     QCOMPARE(resolved, root.filePath("Sound/3.MID"));
+}
+
+void TestSoundCommands::opensDeviceOnFirstPlay() {
+    auto s = openBackend("dummy");
+    // The close steps of windows whose music never played.
+    s->mciExecute("STOP " + sp_ + "sound\\3.MID");
+    s->mciSendString("status " + sp_ + "sound\\3.MID mode");
+    QVERIFY(!audio::mixerFormat(nullptr, nullptr));
+    s->mciExecute("play " + sp_ + "sound\\4.wav");
+    QVERIFY(audio::mixerFormat(nullptr, nullptr));
 }
 
 void TestSoundCommands::replayDoesNotStack() {
