@@ -385,6 +385,12 @@ Samples readVoice(const std::string& path) {
                 double a = in[std::min(k, in.size() - 1)], c = in[std::min(k + 1, in.size() - 1)];
                 out[i] = a + (c - a) * frac;
             }
+            // A gentle low-pass (one pole, about 6 kHz) takes off the images that
+            // linear interpolation leaves above the voice's own band.
+            const double k = 1.0 - std::exp(-2 * kPi * 6000.0 / kRate);
+            double y = 0;
+            for (double& v : out)
+                v = y += k * (v - y);
             return out;
         }
         p = body + size + (size & 1);
@@ -435,7 +441,7 @@ bool writeEffects(const std::string& dir, const std::string& voicePath) {
             double env = std::min(1.0, t / 0.01) * std::min(1.0, (0.45 - t) / 0.12);
             s[i] = v * env;
         }
-        ok &= writeWave(dir + "/error.wav", s, 0.55);
+        ok &= writeWave(dir + "/error.wav", s, 0.4); // a square buzz sounds loud: lower peak
     }
     // Time up: a temple-bell strike with inharmonic partials and a long tail.
     {
