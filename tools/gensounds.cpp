@@ -37,7 +37,9 @@ public:
         events_.push_back({tick, 0, b});
     }
     void name(const std::string& text) { meta(0, 0x03, {text.begin(), text.end()}); }
-    void program(uint8_t ch, uint8_t prog) { events_.push_back({0, 2, {uint8_t(0xC0 | ch), prog}}); }
+    void program(uint8_t ch, uint8_t prog) {
+        events_.push_back({0, 2, {uint8_t(0xC0 | ch), prog}});
+    }
     void control(uint32_t tick, uint8_t ch, uint8_t cc, uint8_t value) {
         events_.push_back({tick, 2, {uint8_t(0xB0 | ch), cc, value}});
     }
@@ -196,7 +198,8 @@ std::vector<uint8_t> composeTune(const Tune& t) {
     Track conductor, melody, accompany, pad;
     conductor.name(t.title);
     uint32_t usPerBeat = 60000000u / uint32_t(t.bpm);
-    conductor.meta(0, 0x51, {uint8_t(usPerBeat >> 16), uint8_t(usPerBeat >> 8), uint8_t(usPerBeat)});
+    conductor.meta(0, 0x51,
+                   {uint8_t(usPerBeat >> 16), uint8_t(usPerBeat >> 8), uint8_t(usPerBeat)});
     conductor.meta(0, 0x58, {4, 2, 24, 8});
 
     melody.name("melody");
@@ -210,7 +213,8 @@ std::vector<uint8_t> composeTune(const Tune& t) {
         Track* track;
         uint8_t channel, volume, pan;
     };
-    for (const Mix& m : {Mix{&melody, 0, 100, 60}, Mix{&accompany, 1, 78, 72}, Mix{&pad, 2, 62, 56}}) {
+    for (const Mix& m :
+         {Mix{&melody, 0, 100, 60}, Mix{&accompany, 1, 78, 72}, Mix{&pad, 2, 62, 56}}) {
         m.track->control(0, m.channel, 7, m.volume);
         m.track->control(0, m.channel, 10, m.pan);
         m.track->control(0, m.channel, 91, 70);
@@ -283,7 +287,9 @@ constexpr double kPi = 3.14159265358979323846;
 
 using Samples = std::vector<double>; // mono, nominal range -1..1
 
-Samples silence(double seconds) { return Samples(size_t(seconds * kRate), 0.0); }
+Samples silence(double seconds) {
+    return Samples(size_t(seconds * kRate), 0.0);
+}
 
 // A struck partial: quick attack (about 3 ms), exponential decay with the given
 // time constant in seconds.
@@ -357,7 +363,9 @@ bool writeWave(const std::string& path, Samples s, double peak) {
 Samples readVoice(const std::string& path) {
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), {});
-    auto u32 = [&](size_t p) { return uint32_t(b[p] | b[p + 1] << 8 | b[p + 2] << 16 | uint32_t(b[p + 3]) << 24); };
+    auto u32 = [&](size_t p) {
+        return uint32_t(b[p] | b[p + 1] << 8 | b[p + 2] << 16 | uint32_t(b[p + 3]) << 24);
+    };
     auto u16 = [&](size_t p) { return uint16_t(b[p] | b[p + 1] << 8); };
     if (b.size() < 12 || std::string(b.begin(), b.begin() + 4) != "RIFF" ||
         std::string(b.begin() + 8, b.begin() + 12) != "WAVE")
@@ -398,7 +406,9 @@ Samples readVoice(const std::string& path) {
     return {};
 }
 
-double midiFreq(int key) { return 440.0 * std::pow(2.0, (key - 69) / 12.0); }
+double midiFreq(int key) {
+    return 440.0 * std::pow(2.0, (key - 69) / 12.0);
+}
 
 bool writeEffects(const std::string& dir, const std::string& voicePath) {
     bool ok = true;

@@ -39,8 +39,9 @@ constexpr int kChunkFrames = 1024;
 void chooseSoundFont() {
     if (qEnvironmentVariableIsSet("SDL_SOUNDFONTS"))
         return;
-    for (const char* sf : {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
-                           "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
+    for (const char* sf :
+         {"/usr/share/sounds/sf2/TimGM6mb.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+          "/usr/share/sounds/sf2/FluidR3_GM.sf2"}) {
         if (QFile::exists(QString::fromLatin1(sf))) {
             Mix_SetSoundFonts(sf);
             return;

@@ -93,7 +93,9 @@ std::optional<Position> positionOf(const QString& word) {
 
 // Reads the flags from `tokens[at]` on; false at the first word that fits nowhere.
 bool readFlags(Command& c, const QList<Token>& tokens, qsizetype at) {
-    auto value = [&](qsizetype i) -> const Token* { return i < tokens.size() ? &tokens[i] : nullptr; };
+    auto value = [&](qsizetype i) -> const Token* {
+        return i < tokens.size() ? &tokens[i] : nullptr;
+    };
     for (qsizetype i = at; i < tokens.size(); ++i) {
         const QString& w = tokens[i].text;
         if (is(w, "wait")) {
@@ -196,9 +198,8 @@ QString resolvePath(const QString& name, const QString& baseDir) {
             at = exact;
             continue;
         }
-        QStringList entries = QDir(at).entryList(QDir::AllEntries | QDir::Hidden | QDir::System |
-                                                     QDir::NoDotAndDotDot,
-                                                 QDir::Name);
+        QStringList entries = QDir(at).entryList(
+            QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
         const auto match = std::find_if(entries.cbegin(), entries.cend(), [&](const QString& e) {
             return e.compare(parts[i], Qt::CaseInsensitive) == 0;
         });

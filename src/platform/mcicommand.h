@@ -27,8 +27,8 @@ struct Command {
     // The file name or alias the command is about, quotes removed; "all" for
     // "close all" / "stop all".
     QString device;
-    QString alias;  // open ... alias A
-    QString type;   // open ... type T (as written)
+    QString alias; // open ... alias A
+    QString type;  // open ... type T (as written)
     bool wait = false;
     bool notify = false;
     bool repeat = false;
@@ -39,7 +39,9 @@ struct Command {
     // refused, as the platform's interpreter refuses it.
     QString unexpected;
 
-    bool valid() const { return verb != Verb::Unknown && !device.isEmpty() && unexpected.isEmpty(); }
+    bool valid() const {
+        return verb != Verb::Unknown && !device.isEmpty() && unexpected.isEmpty();
+    }
 };
 
 // Tells whether a run of words names a device the caller knows (an open alias or

@@ -9,9 +9,9 @@ namespace yz::smf {
 
 struct Info {
     bool valid = false;
-    int format = -1;   // 0, 1 or 2
-    int tracks = 0;    // track chunks found
-    int noteOns = 0;   // note-on events with a non-zero velocity
+    int format = -1;     // 0, 1 or 2
+    int tracks = 0;      // track chunks found
+    int noteOns = 0;     // note-on events with a non-zero velocity
     qint64 lengthMs = 0; // up to the last event of the longest track, tempo changes applied
 };
 

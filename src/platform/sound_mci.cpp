@@ -117,7 +117,7 @@ private:
             break;
         case mci::Verb::Seek:
             stop(*d);
-            d->offsetMs = c.to->kind == mci::Position::End   ? d->lengthMs
+            d->offsetMs = c.to->kind == mci::Position::End     ? d->lengthMs
                           : c.to->kind == mci::Position::Start ? 0
                                                                : qMin(c.to->ms, d->lengthMs);
             break;
@@ -142,7 +142,8 @@ private:
     QString resolve(const QString& name) {
         if (QDir::isRelativePath(QString(name).replace(u'\\', u'/')))
             return mci::resolvePath(name); // depends on the current folder
-        if (auto it = resolved_.constFind(name); it != resolved_.constEnd() && QFileInfo::exists(*it))
+        if (auto it = resolved_.constFind(name);
+            it != resolved_.constEnd() && QFileInfo::exists(*it))
             return *it;
         const QString path = mci::resolvePath(name);
         if (QFileInfo::exists(path)) {
@@ -160,7 +161,8 @@ private:
         openFile(c.device, c.type, alias, false);
     }
 
-    Device* openFile(const QString& name, const QString& type, const QString& alias, bool automatic) {
+    Device* openFile(const QString& name, const QString& type, const QString& alias,
+                     bool automatic) {
         const QString path = resolve(name);
         const QString kind = mci::deviceType(path, type);
         if (kind.isEmpty() || !QFileInfo(path).isFile())
@@ -304,7 +306,8 @@ private:
                 d.offsetMs = 0; // the synthesiser cannot seek: it plays from the start
         } else {
             if (d.channel < 0)
-                d.channel = freeChannels_.isEmpty() ? audio::reserveChannel() : freeChannels_.takeLast();
+                d.channel =
+                    freeChannels_.isEmpty() ? audio::reserveChannel() : freeChannels_.takeLast();
             if (d.channel < 0)
                 return;
             Mix_Chunk* what = d.chunk;
@@ -448,6 +451,8 @@ private:
 
 } // namespace
 
-std::unique_ptr<SoundCommands> makeSoundCommands() { return std::make_unique<MixerSound>(); }
+std::unique_ptr<SoundCommands> makeSoundCommands() {
+    return std::make_unique<MixerSound>();
+}
 
 } // namespace yz

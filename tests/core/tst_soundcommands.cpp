@@ -22,7 +22,8 @@ using namespace yz;
 namespace {
 
 QString describe(const mci::Command& c) {
-    static const char* verbs[] = {"?", "open", "close", "play", "pause", "resume", "stop", "seek", "status"};
+    static const char* verbs[] = {"?",      "open", "close", "play",  "pause",
+                                  "resume", "stop", "seek",  "status"};
     static const char* items[] = {"", "length", "position", "mode", "ready", "?"};
     auto pos = [](const std::optional<mci::Position>& p) -> QString {
         if (!p)
@@ -57,7 +58,9 @@ void touch(const QString& path) {
     QVERIFY(f.open(QIODevice::WriteOnly));
 }
 
-QString generated(const QString& name) { return QStringLiteral(YZ_GENERATED_DIR "/sound/") + name; }
+QString generated(const QString& name) {
+    return QStringLiteral(YZ_GENERATED_DIR "/sound/") + name;
+}
 
 // Mean square of 16-bit samples, as a fraction of full scale.
 double rms(const QByteArray& raw) {
@@ -110,7 +113,7 @@ void TestSoundCommands::initTestCase() {
     const QString sound = dir_.filePath("Sound");
     QVERIFY(QDir().mkpath(sound));
     const QList<QPair<QString, QString>> files = {
-        {"1.MID", "1.mid"},         {"3.MID", "3.MID"},     {"4.wav", "4.WAV"},
+        {"1.MID", "1.mid"},         {"3.MID", "3.MID"},         {"4.wav", "4.WAV"},
         {"right.wav", "Right.wav"}, {"error.wav", "error.wav"}, {"xuanze.wav", "xuanze.wav"},
     };
     for (const auto& [from, to] : files)
@@ -136,13 +139,18 @@ void TestSoundCommands::parse_data() {
     // The program's own commands: verb + program folder + file under sound\.
     QTest::newRow("play, short path") << "play C:\\PROGRA~1\\YANZHOU\\sound\\1.MID"
                                       << "play|C:\\PROGRA~1\\YANZHOU\\sound\\1.MID";
-    QTest::newRow("stop, lower case") << "stop /opt/yz/sound\\1.MID" << "stop|/opt/yz/sound\\1.MID";
-    QTest::newRow("STOP, upper case") << "STOP /opt/yz/sound\\3.MID" << "stop|/opt/yz/sound\\3.MID";
-    QTest::newRow("empty short path") << "play sound\\4.wav" << "play|sound\\4.wav";
+    QTest::newRow("stop, lower case") << "stop /opt/yz/sound\\1.MID"
+                                      << "stop|/opt/yz/sound\\1.MID";
+    QTest::newRow("STOP, upper case") << "STOP /opt/yz/sound\\3.MID"
+                                      << "stop|/opt/yz/sound\\3.MID";
+    QTest::newRow("empty short path") << "play sound\\4.wav"
+                                      << "play|sound\\4.wav";
     QTest::newRow("folder with blanks") << "play /home/li ming/yz/sound\\right.wav"
                                         << "play|/home/li ming/yz/sound\\right.wav";
-    QTest::newRow("extra blanks") << "  play   sound\\5.wav  " << "play|sound\\5.wav";
-    QTest::newRow("quoted name") << "play \"/a b/sound\\wbye.wav\" wait" << "play|/a b/sound\\wbye.wav|wait";
+    QTest::newRow("extra blanks") << "  play   sound\\5.wav  "
+                                  << "play|sound\\5.wav";
+    QTest::newRow("quoted name") << "play \"/a b/sound\\wbye.wav\" wait"
+                                 << "play|/a b/sound\\wbye.wav|wait";
 
     // The media object's commands.
     QTest::newRow("open quoted, alias, type")
@@ -150,29 +158,50 @@ void TestSoundCommands::parse_data() {
         << "open|C:\\my music\\x.mid|alias=mid41|type=Sequencer|wait";
     QTest::newRow("open unquoted") << "Open C:\\snd\\a.Wav ALIAS Wav7 TYPE Waveaudio wait"
                                    << "open|C:\\snd\\a.Wav|alias=Wav7|type=Waveaudio|wait";
-    QTest::newRow("open type!file") << "open sequencer!/x/y.mid alias m" << "open|/x/y.mid|alias=m|type=sequencer";
-    QTest::newRow("close") << "Close Wav7" << "close|Wav7";
-    QTest::newRow("close all") << "close all" << "close|all";
-    QTest::newRow("pause") << "Pause Wav7" << "pause|Wav7";
-    QTest::newRow("play alias") << "Play Wav7" << "play|Wav7";
-    QTest::newRow("play alias wait") << "Play Wav7 wait" << "play|Wav7|wait";
-    QTest::newRow("play from to") << "play a from 100 to 250 repeat" << "play|a|from=100|to=250|repeat";
-    QTest::newRow("stop alias") << "Stop Wav7" << "stop|Wav7";
-    QTest::newRow("seek number") << "Seek Wav7 to 1500" << "seek|Wav7|to=1500";
-    QTest::newRow("seek fraction, comma") << "Seek Wav7 to 12,6" << "seek|Wav7|to=13";
-    QTest::newRow("seek start") << "seek Wav7 to start" << "seek|Wav7|to=start";
-    QTest::newRow("status length") << "Status Wav7 length" << "status|Wav7|item=length";
-    QTest::newRow("status position") << "Status Wav7 position" << "status|Wav7|item=position";
-    QTest::newRow("status mode") << "Status Wav7 mode" << "status|Wav7|item=mode";
+    QTest::newRow("open type!file") << "open sequencer!/x/y.mid alias m"
+                                    << "open|/x/y.mid|alias=m|type=sequencer";
+    QTest::newRow("close") << "Close Wav7"
+                           << "close|Wav7";
+    QTest::newRow("close all") << "close all"
+                               << "close|all";
+    QTest::newRow("pause") << "Pause Wav7"
+                           << "pause|Wav7";
+    QTest::newRow("play alias") << "Play Wav7"
+                                << "play|Wav7";
+    QTest::newRow("play alias wait") << "Play Wav7 wait"
+                                     << "play|Wav7|wait";
+    QTest::newRow("play from to") << "play a from 100 to 250 repeat"
+                                  << "play|a|from=100|to=250|repeat";
+    QTest::newRow("stop alias") << "Stop Wav7"
+                                << "stop|Wav7";
+    QTest::newRow("seek number") << "Seek Wav7 to 1500"
+                                 << "seek|Wav7|to=1500";
+    QTest::newRow("seek fraction, comma") << "Seek Wav7 to 12,6"
+                                          << "seek|Wav7|to=13";
+    QTest::newRow("seek start") << "seek Wav7 to start"
+                                << "seek|Wav7|to=start";
+    QTest::newRow("status length") << "Status Wav7 length"
+                                   << "status|Wav7|item=length";
+    QTest::newRow("status position") << "Status Wav7 position"
+                                     << "status|Wav7|item=position";
+    QTest::newRow("status mode") << "Status Wav7 mode"
+                                 << "status|Wav7|item=mode";
 
     // Refused.
-    QTest::newRow("empty") << "" << "?||INVALID";
-    QTest::newRow("unknown verb") << "plya sound\\1.MID" << "?||INVALID";
-    QTest::newRow("verb alone") << "play" << "play||INVALID";
-    QTest::newRow("stray flag word") << "play \"a.wav\" loudly" << "play|a.wav|INVALID";
-    QTest::newRow("seek without place") << "seek a to" << "seek|a|INVALID";
-    QTest::newRow("negative position") << "seek a to -5" << "seek|a|INVALID";
-    QTest::newRow("play to end word") << "play a to end" << "play|a|INVALID";
+    QTest::newRow("empty") << ""
+                           << "?||INVALID";
+    QTest::newRow("unknown verb") << "plya sound\\1.MID"
+                                  << "?||INVALID";
+    QTest::newRow("verb alone") << "play"
+                                << "play||INVALID";
+    QTest::newRow("stray flag word") << "play \"a.wav\" loudly"
+                                     << "play|a.wav|INVALID";
+    QTest::newRow("seek without place") << "seek a to"
+                                        << "seek|a|INVALID";
+    QTest::newRow("negative position") << "seek a to -5"
+                                       << "seek|a|INVALID";
+    QTest::newRow("play to end word") << "play a to end"
+                                      << "play|a|INVALID";
 }
 
 void TestSoundCommands::parse() {
@@ -196,12 +225,24 @@ void TestSoundCommands::deviceType_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("MID") << "sound\\1.MID" << "" << "sequencer";
-    QTest::newRow("mid") << "sound\\4.mid" << "" << "sequencer";
-    QTest::newRow("WAV") << "C:\\A.WAV" << "" << "waveaudio";
-    QTest::newRow("mp3") << "x.mp3" << "" << "";
-    QTest::newRow("type word wins") << "x.dat" << "WaveAudio" << "waveaudio";
-    QTest::newRow("video type") << "x.avi" << "AviVideo" << "";
+    QTest::newRow("MID") << "sound\\1.MID"
+                         << ""
+                         << "sequencer";
+    QTest::newRow("mid") << "sound\\4.mid"
+                         << ""
+                         << "sequencer";
+    QTest::newRow("WAV") << "C:\\A.WAV"
+                         << ""
+                         << "waveaudio";
+    QTest::newRow("mp3") << "x.mp3"
+                         << ""
+                         << "";
+    QTest::newRow("type word wins") << "x.dat"
+                                    << "WaveAudio"
+                                    << "waveaudio";
+    QTest::newRow("video type") << "x.avi"
+                                << "AviVideo"
+                                << "";
 }
 
 void TestSoundCommands::deviceType() {
@@ -216,15 +257,33 @@ void TestSoundCommands::resolvePath_data() {
     QTest::addColumn<QString>("base");     // base folder below the root, "" for none
     QTest::addColumn<QString>("expected"); // below the root
     QTest::addColumn<bool>("exists");
-    QTest::newRow("exact") << "@/prog/sound\\1.MID" << "" << "prog/sound/1.MID" << true;
-    QTest::newRow("file case") << "@/prog/sound\\1.mid" << "" << "prog/sound/1.MID" << true;
-    QTest::newRow("folder case") << "@/prog/SOUND\\4.MID" << "" << "prog/sound/4.mid" << true;
-    QTest::newRow("all backslashes") << "@\\prog\\sound\\right.wav" << "" << "prog/sound/Right.wav" << true;
-    QTest::newRow("doubled separator") << "@/prog\\\\sound\\\\4.mid" << "" << "prog/sound/4.mid" << true;
-    QTest::newRow("relative") << "sound\\4.MID" << "prog" << "prog/sound/4.mid" << true;
-    QTest::newRow("exact spelling first") << "@/twins/a.WAV" << "" << "twins/a.WAV" << true;
-    QTest::newRow("missing") << "@/prog/sound\\none.wav" << "" << "prog/sound/none.wav" << false;
-    QTest::newRow("missing folder") << "@/prog/nothing\\1.MID" << "" << "prog/nothing/1.MID" << false;
+    QTest::newRow("exact") << "@/prog/sound\\1.MID"
+                           << ""
+                           << "prog/sound/1.MID" << true;
+    QTest::newRow("file case") << "@/prog/sound\\1.mid"
+                               << ""
+                               << "prog/sound/1.MID" << true;
+    QTest::newRow("folder case") << "@/prog/SOUND\\4.MID"
+                                 << ""
+                                 << "prog/sound/4.mid" << true;
+    QTest::newRow("all backslashes") << "@\\prog\\sound\\right.wav"
+                                     << ""
+                                     << "prog/sound/Right.wav" << true;
+    QTest::newRow("doubled separator") << "@/prog\\\\sound\\\\4.mid"
+                                       << ""
+                                       << "prog/sound/4.mid" << true;
+    QTest::newRow("relative") << "sound\\4.MID"
+                              << "prog"
+                              << "prog/sound/4.mid" << true;
+    QTest::newRow("exact spelling first") << "@/twins/a.WAV"
+                                          << ""
+                                          << "twins/a.WAV" << true;
+    QTest::newRow("missing") << "@/prog/sound\\none.wav"
+                             << ""
+                             << "prog/sound/none.wav" << false;
+    QTest::newRow("missing folder") << "@/prog/nothing\\1.MID"
+                                    << ""
+                                    << "prog/nothing/1.MID" << false;
 }
 
 void TestSoundCommands::resolvePath() {
@@ -233,8 +292,8 @@ void TestSoundCommands::resolvePath() {
     QFETCH(QString, expected);
     QFETCH(bool, exists);
     QTemporaryDir root;
-    for (const char* f : {"prog/sound/1.MID", "prog/sound/4.mid", "prog/sound/Right.wav", "twins/a.wav",
-                          "twins/a.WAV"})
+    for (const char* f : {"prog/sound/1.MID", "prog/sound/4.mid", "prog/sound/Right.wav",
+                          "twins/a.wav", "twins/a.WAV"})
         touch(root.filePath(f));
     name.replace("@", root.path());
     const QString baseDir = base.isEmpty() ? QString() : root.filePath(base);

@@ -10,7 +10,9 @@
 
 namespace {
 
-QString generated(const QString& name) { return QStringLiteral(YZ_GENERATED_DIR "/sound/") + name; }
+QString generated(const QString& name) {
+    return QStringLiteral(YZ_GENERATED_DIR "/sound/") + name;
+}
 
 QByteArray readAll(const QString& path) {
     QFile f(path);
@@ -35,7 +37,8 @@ struct Wave {
 // Walks the RIFF chunks of a wave file; the data chunk must lie whole in the file.
 Wave readWave(const QByteArray& b) {
     Wave w;
-    if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE" || le(b, 4, 4) != b.size() - 8)
+    if (b.size() < 12 || !b.startsWith("RIFF") || b.mid(8, 4) != "WAVE" ||
+        le(b, 4, 4) != b.size() - 8)
         return w;
     int bits = 0, format = 0;
     for (qsizetype p = 12; p + 8 <= b.size();) {
@@ -63,15 +66,22 @@ Wave readWave(const QByteArray& b) {
 // A hand-made SMF: division 96; tempo 120 (500000 us a quarter) for the first
 // quarter, then 240; the note runs two quarters, so it lasts 500 + 250 ms.
 QByteArray twoTempoFile() {
-    const QByteArray conductor = QByteArray::fromHex("00ff510307a120" "60ff510303d090" "60ff2f00");
-    const QByteArray notes = QByteArray::fromHex("00c049" "00904540" "8140804500" "00ff2f00");
+    const QByteArray conductor = QByteArray::fromHex("00ff510307a120"
+                                                     "60ff510303d090"
+                                                     "60ff2f00");
+    const QByteArray notes = QByteArray::fromHex("00c049"
+                                                 "00904540"
+                                                 "8140804500"
+                                                 "00ff2f00");
     auto chunk = [](const QByteArray& body) {
         QByteArray c("MTrk");
         for (int i = 3; i >= 0; --i)
             c.append(char(body.size() >> (8 * i)));
         return c + body;
     };
-    return QByteArray::fromHex("4d546864000000060001000200" "60") + chunk(conductor) + chunk(notes);
+    return QByteArray::fromHex("4d546864000000060001000200"
+                               "60") +
+           chunk(conductor) + chunk(notes);
 }
 
 } // namespace
@@ -95,11 +105,12 @@ void TestSoundFiles::smfReader_data() {
     const QByteArray good = twoTempoFile();
     QTest::newRow("tempo change") << good << true << qint64(750);
     QTest::newRow("cut short") << good.left(good.size() - 3) << false << qint64(0);
-    QTest::newRow("track count wrong") << QByteArray(good).replace(11, 1, "\x03") << false << qint64(0);
+    QTest::newRow("track count wrong")
+        << QByteArray(good).replace(11, 1, "\x03") << false << qint64(0);
     QTest::newRow("not midi") << QByteArray("RIFF\0\0\0\0WAVE", 12) << false << qint64(0);
     // Standard MIDI files also come with SMPTE timing: 25 frames of 40 ticks is 1 ms a tick.
-    QTest::newRow("SMPTE division") << QByteArray(good).replace(12, 2, QByteArray::fromHex("e728")) << true
-                                    << qint64(192);
+    QTest::newRow("SMPTE division")
+        << QByteArray(good).replace(12, 2, QByteArray::fromHex("e728")) << true << qint64(192);
 }
 
 void TestSoundFiles::smfReader() {
@@ -129,7 +140,8 @@ void TestSoundFiles::tunes() {
     QVERIFY(info.valid);
     QCOMPARE(info.format, 1);
     QVERIFY(info.tracks >= 2);
-    QVERIFY2(info.lengthMs >= 30000 && info.lengthMs <= 90000, qPrintable(QString::number(info.lengthMs)));
+    QVERIFY2(info.lengthMs >= 30000 && info.lengthMs <= 90000,
+             qPrintable(QString::number(info.lengthMs)));
     // A tune, not a few stray notes: at least two notes a second.
     QVERIFY2(info.noteOns >= info.lengthMs / 500, qPrintable(QString::number(info.noteOns)));
 }
@@ -154,7 +166,8 @@ void TestSoundFiles::effects() {
     QVERIFY(w.pcm16);
     QVERIFY(w.channels >= 1 && w.channels <= 2);
     QVERIFY(w.rate >= 22050);
-    QVERIFY2(w.seconds >= minSeconds && w.seconds <= maxSeconds, qPrintable(QString::number(w.seconds)));
+    QVERIFY2(w.seconds >= minSeconds && w.seconds <= maxSeconds,
+             qPrintable(QString::number(w.seconds)));
     // Clearly audible, never clipped.
     QVERIFY2(w.peak >= 0.2 && w.peak < 0.99, qPrintable(QString::number(w.peak)));
 }
