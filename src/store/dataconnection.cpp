@@ -338,6 +338,7 @@ void DataConnection::deleteRecord() {
     dropBlock();
     currentDeleted_ = true;
     values_.clear();
+    emit reposition(); // bound controls empty until the window moves on
 }
 
 bool DataConnection::updateRecord() {

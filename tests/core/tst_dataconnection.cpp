@@ -239,7 +239,10 @@ private slots:
         fillArticles();
         DataConnection* c = open(kMain, "砚舟");
         c->moveNext();
+        QSignalSpy repositions(c, &DataConnection::reposition);
         c->deleteRecord();
+        QCOMPARE(repositions.count(), 1);
+        QVERIFY(c->value("标题").isNull());
         QCOMPARE(c->absolutePosition(), -1);
         c->moveNext();
         QCOMPARE(c->value("标题").toString(), QString("Qin Dynasty"));

@@ -23,12 +23,20 @@ TestFolder::TestFolder(Material material) {
             QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
             continue;
         }
-        DataFailure failure;
-        auto handle = Database::openWithPassword(target, databasePassword(), true, &failure);
-        QVERIFY2(handle, qPrintable(failure.text));
-        for (const auto& t : schema::tables())
-            if (t.file == db)
-                handle->exec(schema::createStatement(t));
+        // Keying a new file costs a key derivation; the empty files are made
+        // once per test run and copied.
+        static QTemporaryDir templates;
+        const QString made = templates.filePath(db);
+        if (!QFile::exists(made)) {
+            DataFailure failure;
+            auto handle = Database::openWithPassword(made, databasePassword(), true, &failure);
+            QVERIFY2(handle, qPrintable(failure.text));
+            for (const auto& t : schema::tables())
+                if (t.file == db)
+                    handle->exec(schema::createStatement(t));
+        }
+        QVERIFY(QFile::copy(made, target));
+        QFile(target).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
     }
 }
 
