@@ -391,6 +391,7 @@ void frmbegin::farewellStep() {
         sound().mciSendString(QStringLiteral("status ") + shortApplicationPath() + kFarewell + QStringLiteral(" mode"));
     if (farewellClock_.elapsed() >= kFarewellBoundMs || mode.trimmed().compare(QLatin1String("stopped"), Qt::CaseInsensitive) == 0) {
         farewellTimer_->stop();
+        emit programEnds();
         QCoreApplication::exit(0);
     }
 }

@@ -38,6 +38,10 @@ public slots:
     // Ends the program from the close label or the last button.
     void endProgram();
 
+signals:
+    // The farewell is over: the program ends now.
+    void programEnds();
+
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;

@@ -105,9 +105,15 @@ bool HoverGroup::eventFilter(QObject* watched, QEvent* event) {
         emit hovered(e.control);
         return false;
     }
-    for (const auto& s : surfaces_)
-        if (s == watched)
+    for (const auto& s : surfaces_) {
+        if (s != watched)
+            continue;
+        // Only a move over the surface itself: a move that a child left
+        // unhandled comes up to its container, and does not count.
+        const QPoint pos = static_cast<QMouseEvent*>(event)->position().toPoint();
+        if (!s->childAt(pos))
             restoreAll();
+    }
     return false;
 }
 
