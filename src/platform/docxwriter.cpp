@@ -51,11 +51,21 @@ bool xmlAllowed(char32_t c) {
 void appendEscaped(QString& out, QStringView text) {
     for (char32_t c : text.toUcs4()) {
         switch (c) {
-        case U'&': out += u"&amp;"; break;
-        case U'<': out += u"&lt;"; break;
-        case U'>': out += u"&gt;"; break;
-        case U'"': out += u"&quot;"; break;
-        case U'\'': out += u"&apos;"; break;
+        case U'&':
+            out += u"&amp;";
+            break;
+        case U'<':
+            out += u"&lt;";
+            break;
+        case U'>':
+            out += u"&gt;";
+            break;
+        case U'"':
+            out += u"&quot;";
+            break;
+        case U'\'':
+            out += u"&apos;";
+            break;
         default:
             if (xmlAllowed(c))
                 out += QString::fromUcs4(&c, 1);
@@ -68,8 +78,9 @@ void appendEscaped(QString& out, QStringView text) {
 QByteArray docxDocumentXml(const QString& text) {
     QString body;
     body.reserve(text.size() + text.size() / 4 + 512);
-    body += QStringLiteral(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
-                           R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)");
+    body += QStringLiteral(
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)"
+        R"(<w:document xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"><w:body>)");
     static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n|\r"));
     const QStringList lines = text.split(lineEnd);
     for (const QString& line : lines) {
@@ -93,9 +104,10 @@ QByteArray docxDocumentXml(const QString& text) {
         body += u"</w:r></w:p>";
     }
     // A4 portrait, 2.54 cm / 3.17 cm margins (twips).
-    body += QStringLiteral(R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
-                           R"(<w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/>)"
-                           R"(</w:sectPr></w:body></w:document>)");
+    body += QStringLiteral(
+        R"(<w:sectPr><w:pgSz w:w="11906" w:h="16838"/>)"
+        R"(<w:pgMar w:top="1440" w:right="1800" w:bottom="1440" w:left="1800" w:header="851" w:footer="992" w:gutter="0"/>)"
+        R"(</w:sectPr></w:body></w:document>)");
     return body.toUtf8();
 }
 
@@ -106,12 +118,14 @@ bool writeDocx(const QString& path, const QString& text) {
     if (!zip)
         return false;
     // libzip reads the buffers only in zip_close, so they live until then.
-    const QByteArrayList parts = {kContentTypes, kPackageRels, kDocumentRels, kStyles, docxDocumentXml(text)};
+    const QByteArrayList parts = {kContentTypes, kPackageRels, kDocumentRels, kStyles,
+                                  docxDocumentXml(text)};
     const char* names[] = {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels",
                            "word/styles.xml", "word/document.xml"};
     bool ok = true;
     for (qsizetype i = 0; ok && i < parts.size(); ++i) {
-        zip_source_t* src = zip_source_buffer(zip, parts[i].constData(), zip_uint64_t(parts[i].size()), 0);
+        zip_source_t* src =
+            zip_source_buffer(zip, parts[i].constData(), zip_uint64_t(parts[i].size()), 0);
         ok = src && zip_file_add(zip, names[i], src, ZIP_FL_ENC_UTF_8) >= 0;
         if (src && !ok)
             zip_source_free(src);

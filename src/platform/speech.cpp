@@ -9,7 +9,8 @@ namespace yz {
 bool VoiceToken::isMandarin() const {
     for (const QString& l : languages) {
         const QString tag = l.toLower();
-        if (tag == u"cmn" || tag.startsWith(u"cmn-") || tag == u"zh-cmn" || tag.startsWith(u"zh-cmn-"))
+        if (tag == u"cmn" || tag.startsWith(u"cmn-") || tag == u"zh-cmn" ||
+            tag.startsWith(u"zh-cmn-"))
             return true;
     }
     return false;

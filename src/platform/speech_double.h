@@ -74,7 +74,8 @@ public:
             if (!queue.isEmpty()) {
                 const int cut = queue.first().stream;
                 queue.clear();
-                QMetaObject::invokeMethod(this, [this, cut] { emit EndStream(cut, 0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, cut] { emit EndStream(cut, 0); }, Qt::QueuedConnection);
             }
         }
         if (text.isEmpty())

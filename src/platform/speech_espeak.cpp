@@ -3,9 +3,9 @@
 // channel of their own; the end of every played text comes back on the
 // user-interface thread.
 
-#include "speech.h"
 #include "speech_espeak.h"
 #include "audiooutput.h"
+#include "speech.h"
 
 #include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
@@ -68,7 +68,8 @@ VoiceToken token(const espeak_VOICE& v) {
         p = lang + std::strlen(lang) + 1;
     }
     QString name = QString::fromUtf8(v.name).replace(u'_', u' ');
-    t.description = t.languages.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(t.languages.first());
+    t.description =
+        t.languages.isEmpty() ? name : name + QStringLiteral(" [%1]").arg(t.languages.first());
     return t;
 }
 
@@ -116,19 +117,20 @@ const EspeakLibrary& espeakLibrary() {
 
 // Mono 16-bit samples at espeakLibrary().sampleRate; nullopt on failure or
 // when cancelled midway.
-std::optional<std::vector<short>> synthesise(const QByteArray& text, const QByteArray& voice, int rate,
-                                             std::atomic<bool>* cancelled) {
+std::optional<std::vector<short>> synthesise(const QByteArray& text, const QByteArray& voice,
+                                             int rate, std::atomic<bool>* cancelled) {
     const EspeakLibrary& lib = espeakLibrary();
     if (!lib.ready)
         return std::nullopt;
     std::lock_guard lock(espeakLock());
     Synthesis out;
     out.cancelled = cancelled;
-    if (espeak_SetVoiceByName(voice.isEmpty() ? lib.defaultVoice.constData() : voice.constData()) != EE_OK)
+    if (espeak_SetVoiceByName(voice.isEmpty() ? lib.defaultVoice.constData() : voice.constData()) !=
+        EE_OK)
         return std::nullopt;
     espeak_SetParameter(espeakRATE, wordsPerMinute(rate), 0);
-    if (espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
-                     &out) != EE_OK)
+    if (espeak_Synth(text.constData(), size_t(text.size()) + 1, 0, POS_CHARACTER, 0,
+                     espeakCHARS_UTF8, nullptr, &out) != EE_OK)
         return std::nullopt;
     if (cancelled && cancelled->load())
         return std::nullopt;
@@ -161,7 +163,8 @@ public:
 
     const QList<VoiceToken>& voices() const { return voices_; }
 
-    void enqueue(EspeakVoice* voice, int stream, const QString& text, const QString& voiceId, int rate) {
+    void enqueue(EspeakVoice* voice, int stream, const QString& text, const QString& voiceId,
+                 int rate) {
         const quint64 id = ++lastId_;
         items_.push_back({id, voice, stream, false, {}});
         {
@@ -256,7 +259,8 @@ private:
                 busyJob_ = job.id;
                 cancelBusy_ = false;
             }
-            std::optional<std::vector<short>> samples = synthesise(job.text, job.voice, job.rate, &cancelBusy_);
+            std::optional<std::vector<short>> samples =
+                synthesise(job.text, job.voice, job.rate, &cancelBusy_);
             bool cancelled;
             {
                 std::lock_guard lock(mutex_);
@@ -299,7 +303,8 @@ private:
         if (samples.empty() || !Mix_QuerySpec(&freq, &format, &channels))
             return {};
         SDL_AudioCVT cvt;
-        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate_, format, Uint8(channels), freq) < 0)
+        if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, 1, sampleRate_, format, Uint8(channels), freq) <
+            0)
             return {};
         cvt.len = int(samples.size() * sizeof(short));
         std::vector<Uint8> buf(size_t(cvt.len) * size_t(std::max(cvt.len_mult, 1)));
@@ -430,7 +435,8 @@ public:
             return -1;
         if (flags & SVSFPurgeBeforeSpeak) {
             if (const int cut = engine->purge(this))
-                QMetaObject::invokeMethod(this, [this, cut] { emit EndStream(cut, 0); }, Qt::QueuedConnection);
+                QMetaObject::invokeMethod(
+                    this, [this, cut] { emit EndStream(cut, 0); }, Qt::QueuedConnection);
         }
         if (text.isEmpty())
             return 0;
@@ -461,7 +467,9 @@ void EspeakEngine::finishHead() {
 
 } // namespace
 
-std::shared_ptr<Speech> makeSpeech() { return std::make_shared<EspeakVoice>(); }
+std::shared_ptr<Speech> makeSpeech() {
+    return std::make_shared<EspeakVoice>();
+}
 
 std::optional<SpokenText> espeakRender(const QString& text, const QString& voiceId, int rate) {
     if (rate < -10 || rate > 10)
@@ -472,6 +480,8 @@ std::optional<SpokenText> espeakRender(const QString& text, const QString& voice
     return SpokenText{std::move(*samples), espeakLibrary().sampleRate};
 }
 
-QList<VoiceToken> espeakVoices() { return espeakLibrary().voices; }
+QList<VoiceToken> espeakVoices() {
+    return espeakLibrary().voices;
+}
 
 } // namespace yz

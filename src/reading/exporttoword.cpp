@@ -28,7 +28,9 @@ QString newExportPath(const QString& folder) {
     return path;
 }
 
-void ExportToWord(const QString& text) { ExportToWord(text, exportFolder()); }
+void ExportToWord(const QString& text) {
+    ExportToWord(text, exportFolder());
+}
 
 void ExportToWord(const QString& text, const QString& folder) {
     auto app = std::make_shared<WordApplication>();

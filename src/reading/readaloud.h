@@ -23,7 +23,8 @@ inline const QString kVoiceSimplifiedChinese = QStringLiteral("Microsoft Simplif
 inline const QString kVoiceMike = QStringLiteral("Microsoft Mike");
 inline const QString kVoiceMary = QStringLiteral("Microsoft Mary");
 inline const QString kVoiceChineseFemale = QStringLiteral("中文女声语音(Ch.Female) [单机版]");
-inline const QString kNoChineseVoiceMessage = QStringLiteral("系统可能没有中文阅读语音库，请下载安装！");
+inline const QString kNoChineseVoiceMessage =
+    QStringLiteral("系统可能没有中文阅读语音库，请下载安装！");
 
 // Tooltips of a read toggle: while reading, and while idle.
 inline const QString kToggleActiveTip = QStringLiteral("停止朗读");
@@ -77,8 +78,8 @@ public:
     // cleared before the stop, so the end of the cut text repeats nothing.
     // Without a voice nothing starts. The caller gives the control the look
     // that goes with the result.
-    ToggleResult toggle(const QString& caption, const QString& idleCaption, const QString& activeCaption,
-                        const TextSource& text);
+    ToggleResult toggle(const QString& caption, const QString& idleCaption,
+                        const QString& activeCaption, const TextSource& text);
 
     // A stop point: clears ReadingOn first when asked, then purges the voice.
     void stop(bool clearReadingOn);

@@ -13,8 +13,8 @@ void SetUpVoice(ReadAloud& reader) {
         dialogs().messageBox(*warning, MsgButtons::Ok);
 }
 
-ReadToggle::ReadToggle(QWidget* control, ReadAloud& reader, QString idleCaption, QString activeCaption,
-                       QColor idleBackColour, ReadAloud::TextSource text)
+ReadToggle::ReadToggle(QWidget* control, ReadAloud& reader, QString idleCaption,
+                       QString activeCaption, QColor idleBackColour, ReadAloud::TextSource text)
     : QObject(control), control_(control), reader_(reader), idle_(std::move(idleCaption)),
       active_(std::move(activeCaption)), idleBack_(idleBackColour), text_(std::move(text)) {
     if (control->metaObject()->indexOfSignal("clicked()") >= 0)
@@ -46,7 +46,9 @@ void ReadToggle::setBackColour(const QColor& colour) {
     control_->setAutoFillBackground(true);
 }
 
-QColor ReadToggle::windowBackground() { return QApplication::palette().color(QPalette::Base); }
+QColor ReadToggle::windowBackground() {
+    return QApplication::palette().color(QPalette::Base);
+}
 
 void ReadToggle::click() {
     if (!control_)
@@ -62,7 +64,8 @@ void ReadToggle::click() {
         setBackColour(idleBack_);
         control_->setToolTip(kToggleIdleTip);
         break;
-    case ReadAloud::ToggleResult::Ignored: break;
+    case ReadAloud::ToggleResult::Ignored:
+        break;
     }
 }
 

@@ -17,28 +17,38 @@ struct Name {
 };
 
 constexpr Name kNames[] = {
-    {u"宋体", Look::Serif},        {u"新宋体", Look::Serif},    {u"SimSun", Look::Serif},
-    {u"NSimSun", Look::Serif},     {u"华文宋体", Look::Serif},  {u"STSong", Look::Serif},
-    {u"楷体_GB2312", Look::Brush}, {u"楷体", Look::Brush},      {u"KaiTi", Look::Brush},
-    {u"KaiTi_GB2312", Look::Brush},{u"华文楷体", Look::Brush},  {u"STKaiti", Look::Brush},
-    {u"华文行楷", Look::Brush},    {u"STXingkai", Look::Brush}, {u"华文新魏", Look::Brush},
-    {u"隶书", Look::Brush},        {u"LiSu", Look::Brush},      {u"华文隶书", Look::Brush},
-    {u"仿宋_GB2312", Look::Brush}, {u"仿宋", Look::Brush},      {u"FangSong", Look::Brush},
-    {u"FangSong_GB2312", Look::Brush}, {u"华文仿宋", Look::Brush}, {u"STFangsong", Look::Brush},
-    {u"黑体", Look::Sans},         {u"SimHei", Look::Sans},     {u"幼圆", Look::Sans},
-    {u"YouYuan", Look::Sans},      {u"微软雅黑", Look::Sans},   {u"Microsoft YaHei", Look::Sans},
-    {u"华文细黑", Look::Sans},     {u"STXihei", Look::Sans},    {u"华文中宋", Look::Serif},
+    {u"宋体", Look::Serif},        {u"新宋体", Look::Serif},
+    {u"SimSun", Look::Serif},      {u"NSimSun", Look::Serif},
+    {u"华文宋体", Look::Serif},    {u"STSong", Look::Serif},
+    {u"楷体_GB2312", Look::Brush}, {u"楷体", Look::Brush},
+    {u"KaiTi", Look::Brush},       {u"KaiTi_GB2312", Look::Brush},
+    {u"华文楷体", Look::Brush},    {u"STKaiti", Look::Brush},
+    {u"华文行楷", Look::Brush},    {u"STXingkai", Look::Brush},
+    {u"华文新魏", Look::Brush},    {u"隶书", Look::Brush},
+    {u"LiSu", Look::Brush},        {u"华文隶书", Look::Brush},
+    {u"仿宋_GB2312", Look::Brush}, {u"仿宋", Look::Brush},
+    {u"FangSong", Look::Brush},    {u"FangSong_GB2312", Look::Brush},
+    {u"华文仿宋", Look::Brush},    {u"STFangsong", Look::Brush},
+    {u"黑体", Look::Sans},         {u"SimHei", Look::Sans},
+    {u"幼圆", Look::Sans},         {u"YouYuan", Look::Sans},
+    {u"微软雅黑", Look::Sans},     {u"Microsoft YaHei", Look::Sans},
+    {u"华文细黑", Look::Sans},     {u"STXihei", Look::Sans},
+    {u"华文中宋", Look::Serif},
 };
 
 QStringList candidates(Look look) {
-    const QStringList serif = {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN", "Noto Serif SC"};
+    const QStringList serif = {"Noto Serif CJK SC", "Source Han Serif SC", "AR PL UMing CN",
+                               "Noto Serif SC"};
     const QStringList brush = {"AR PL UKai CN", "AR PL KaitiM GB", "TW-Kai", "LXGW WenKai"};
-    const QStringList sans = {"Noto Sans CJK SC", "Source Han Sans SC", "WenQuanYi Micro Hei",
-                              "WenQuanYi Zen Hei", "Noto Sans SC", "Droid Sans Fallback"};
+    const QStringList sans = {"Noto Sans CJK SC",  "Source Han Sans SC", "WenQuanYi Micro Hei",
+                              "WenQuanYi Zen Hei", "Noto Sans SC",       "Droid Sans Fallback"};
     switch (look) {
-    case Look::Serif: return serif + sans;
-    case Look::Brush: return brush + serif + sans;
-    case Look::Sans: return sans + serif;
+    case Look::Serif:
+        return serif + sans;
+    case Look::Brush:
+        return brush + serif + sans;
+    case Look::Sans:
+        return sans + serif;
     }
     return {};
 }

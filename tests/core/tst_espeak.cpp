@@ -30,12 +30,28 @@ void writeWav(const QString& path, const SpokenText& s) {
     QFile f(path);
     QVERIFY(f.open(QIODevice::WriteOnly));
     const quint32 dataBytes = quint32(s.samples.size() * 2);
-    auto u32 = [&](quint32 v) { v = qToLittleEndian(v); f.write(reinterpret_cast<const char*>(&v), 4); };
-    auto u16 = [&](quint16 v) { v = qToLittleEndian(v); f.write(reinterpret_cast<const char*>(&v), 2); };
-    f.write("RIFF"); u32(36 + dataBytes); f.write("WAVEfmt ");
-    u32(16); u16(1); u16(1); u32(quint32(s.sampleRate)); u32(quint32(s.sampleRate) * 2); u16(2); u16(16);
-    f.write("data"); u32(dataBytes);
-    for (short v : s.samples) u16(quint16(v));
+    auto u32 = [&](quint32 v) {
+        v = qToLittleEndian(v);
+        f.write(reinterpret_cast<const char*>(&v), 4);
+    };
+    auto u16 = [&](quint16 v) {
+        v = qToLittleEndian(v);
+        f.write(reinterpret_cast<const char*>(&v), 2);
+    };
+    f.write("RIFF");
+    u32(36 + dataBytes);
+    f.write("WAVEfmt ");
+    u32(16);
+    u16(1);
+    u16(1);
+    u32(quint32(s.sampleRate));
+    u32(quint32(s.sampleRate) * 2);
+    u16(2);
+    u16(16);
+    f.write("data");
+    u32(dataBytes);
+    for (short v : s.samples)
+        u16(quint16(v));
 }
 
 } // namespace
@@ -65,7 +81,8 @@ void TestEspeak::initTestCase() {
 void TestEspeak::mandarinVoiceIsListed() {
     QCOMPARE(mandarin_.languages.first(), QStringLiteral("cmn"));
     QVERIFY(mandarin_.isChinese());
-    QVERIFY2(mandarin_.description.contains(u"Mandarin") && mandarin_.description.endsWith(u"[cmn]"),
+    QVERIFY2(mandarin_.description.contains(u"Mandarin") &&
+                 mandarin_.description.endsWith(u"[cmn]"),
              qPrintable(mandarin_.description));
 }
 
@@ -94,8 +111,8 @@ void TestEspeak::chineseSentenceRendersToPlausibleWav() {
     }
     const double seconds = double(count) / rate;
     const double rms = std::sqrt(sum / double(std::max<qsizetype>(count, 1)));
-    qInfo("%s: %.2f s at %d Hz, RMS %.0f, peak %d, %.0f%% of samples above 1000", qPrintable(wav), seconds,
-          rate, rms, peak, 100.0 * double(loud) / double(count));
+    qInfo("%s: %.2f s at %d Hz, RMS %.0f, peak %d, %.0f%% of samples above 1000", qPrintable(wav),
+          seconds, rate, rms, peak, 100.0 * double(loud) / double(count));
     // 19 syllables at rate 3 (about 1.4 times normal speed): a few seconds,
     // neither a click nor a minute of noise.
     QVERIFY2(seconds > 1.5 && seconds < 12.0, qPrintable(QString::number(seconds)));

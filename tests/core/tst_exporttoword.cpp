@@ -18,7 +18,8 @@ namespace {
 
 std::optional<QByteArray> readEntry(const QString& zipPath, const char* name) {
     int error = 0;
-    zip_t* zip = zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
+    zip_t* zip =
+        zip_open(QFile::encodeName(zipPath).constData(), ZIP_RDONLY | ZIP_CHECKCONS, &error);
     if (!zip)
         return std::nullopt;
     std::optional<QByteArray> out;
@@ -74,19 +75,23 @@ void TestExportToWord::documentHoldsTextExactly_data() {
 
     QTest::newRow("Chinese") << QStringLiteral("砚舟书斋：登高望远，开阔眼界。")
                              << QStringList{QStringLiteral("砚舟书斋：登高望远，开阔眼界。")};
-    QTest::newRow("outside the BMP") << QStringLiteral("𠀀𪚥 《𡃁》 😀")
-                                     << QStringList{QStringLiteral("𠀀𪚥 《𡃁》 😀")};
+    QTest::newRow("outside the BMP")
+        << QStringLiteral("𠀀𪚥 《𡃁》 😀") << QStringList{QStringLiteral("𠀀𪚥 《𡃁》 😀")};
     QTest::newRow("XML specials") << QStringLiteral(R"(<a href="x">&amp; 'q' ]]> </w:t>)")
-                                  << QStringList{QStringLiteral(R"(<a href="x">&amp; 'q' ]]> </w:t>)")};
+                                  << QStringList{
+                                         QStringLiteral(R"(<a href="x">&amp; 'q' ]]> </w:t>)")};
     QTest::newRow("every kind of line end")
         << QStringLiteral("一\r\n二\n三\r四") << QStringList{"一", "二", "三", "四"};
     QTest::newRow("blank lines, tabs, outer blanks")
         << QStringLiteral("  前导\t\t制表\r\n\r\n末尾  \r\n")
-        << QStringList{QStringLiteral("  前导\t\t制表"), QString(), QStringLiteral("末尾  "), QString()};
+        << QStringList{QStringLiteral("  前导\t\t制表"), QString(), QStringLiteral("末尾  "),
+                       QString()};
     QTest::newRow("empty") << QString() << QStringList{QString()};
     // XML 1.0 has no way to carry these controls at all.
-    QTest::newRow("control characters dropped")
-        << QStringLiteral("a\x01" "b\x1f" "c") << QStringList{QStringLiteral("abc")};
+    QTest::newRow("control characters dropped") << QStringLiteral("a\x01"
+                                                                  "b\x1f"
+                                                                  "c")
+                                                << QStringList{QStringLiteral("abc")};
 
     QString big;
     QStringList bigLines;
@@ -105,7 +110,8 @@ void TestExportToWord::documentHoldsTextExactly() {
 
     const QString path = newExportPath(dir_.path());
     QVERIFY(writeDocx(path, text));
-    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels", "word/styles.xml"}) {
+    for (const char* part : {"[Content_Types].xml", "_rels/.rels", "word/_rels/document.xml.rels",
+                             "word/styles.xml"}) {
         const auto data = readEntry(path, part);
         QVERIFY2(data, part);
         QXmlStreamReader r(*data);

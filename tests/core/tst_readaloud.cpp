@@ -15,12 +15,20 @@ namespace {
 VoiceToken named(const QString& description, QStringList languages = {QStringLiteral("en")}) {
     return {description.toLower().replace(u' ', u'-'), description, languages};
 }
-VoiceToken mandarin() { return {"sit/cmn", "Chinese (Mandarin, latin as English) [cmn]", {"cmn", "zh-cmn", "zh"}}; }
-VoiceToken cantonese() { return {"sit/yue", "Chinese (Cantonese) [yue]", {"yue", "zh-yue", "zh"}}; }
-VoiceToken english() { return {"gmw/en", "English (Great Britain) [en]", {"en-gb", "en"}}; }
+VoiceToken mandarin() {
+    return {"sit/cmn", "Chinese (Mandarin, latin as English) [cmn]", {"cmn", "zh-cmn", "zh"}};
+}
+VoiceToken cantonese() {
+    return {"sit/yue", "Chinese (Cantonese) [yue]", {"yue", "zh-yue", "zh"}};
+}
+VoiceToken english() {
+    return {"gmw/en", "English (Great Britain) [en]", {"en-gb", "en"}};
+}
 
 // Lets queued end-of-stream reports arrive.
-void settle() { QCoreApplication::processEvents(); }
+void settle() {
+    QCoreApplication::processEvents();
+}
 
 } // namespace
 
@@ -44,7 +52,7 @@ private slots:
 
 void TestReadAloud::setUpVoice_data() {
     QTest::addColumn<QList<VoiceToken>>("voices");
-    QTest::addColumn<int>("reader");  // index into voices, -1: engine default kept
+    QTest::addColumn<int>("reader"); // index into voices, -1: engine default kept
     QTest::addColumn<bool>("warned");
 
     const VoiceToken sc = named(kVoiceSimplifiedChinese, {"zh-cn"});
@@ -55,15 +63,19 @@ void TestReadAloud::setUpVoice_data() {
     mike2.id = "second-mike";
 
     QTest::newRow("nothing usable") << QList<VoiceToken>{english()} << -1 << true;
-    QTest::newRow("Simplified Chinese before Mike") << QList<VoiceToken>{mike, mary, sc} << 2 << false;
+    QTest::newRow("Simplified Chinese before Mike")
+        << QList<VoiceToken>{mike, mary, sc} << 2 << false;
     QTest::newRow("Mike before Mary") << QList<VoiceToken>{mary, mike} << 1 << true;
-    QTest::newRow("duplicate name: later wins") << QList<VoiceToken>{mike, english(), mike2} << 2 << true;
-    QTest::newRow("Mike and Ch.Female, no Simplified Chinese") << QList<VoiceToken>{female, mike} << 1 << false;
+    QTest::newRow("duplicate name: later wins")
+        << QList<VoiceToken>{mike, english(), mike2} << 2 << true;
+    QTest::newRow("Mike and Ch.Female, no Simplified Chinese")
+        << QList<VoiceToken>{female, mike} << 1 << false;
     QTest::newRow("Ch.Female never reads") << QList<VoiceToken>{english(), female} << -1 << false;
     QTest::newRow("case counts") << QList<VoiceToken>{named("microsoft mike")} << -1 << true;
     QTest::newRow("Chinese language stands in, Mandarin first")
         << QList<VoiceToken>{english(), cantonese(), mandarin()} << 2 << false;
-    QTest::newRow("Cantonese when no Mandarin") << QList<VoiceToken>{english(), cantonese()} << 1 << false;
+    QTest::newRow("Cantonese when no Mandarin")
+        << QList<VoiceToken>{english(), cantonese()} << 1 << false;
     QTest::newRow("exact name beats language, language still counts as Chinese")
         << QList<VoiceToken>{mandarin(), mary} << 1 << false;
 }
@@ -124,7 +136,8 @@ void TestReadAloud::activeToggleSilencesAtOnce() {
     window.SetUpVoice(engine);
     auto& voice = *engine.created.first();
 
-    QCOMPARE(window.toggle("朗读", "朗读", "停止", [&] { return text; }), ReadAloud::ToggleResult::Started);
+    QCOMPARE(window.toggle("朗读", "朗读", "停止", [&] { return text; }),
+             ReadAloud::ToggleResult::Started);
     QCOMPARE(ReadingOn, qint16(1));
     QCOMPARE(voice.calls, (QList<RecordingSpeech::Call>{{text, SVSFlagsAsync}}));
 

@@ -47,8 +47,8 @@ void TestPrintRichText::printsSelectionOrWholeText_data() {
 
     QTest::newRow("part selected") << QStringLiteral("隋唐盛世") << false << QStringList{"隋唐盛世"}
                                    << QStringList{"秦汉一统", "宋元"};
-    QTest::newRow("nothing selected") << QString() << false << QStringList{"秦汉一统", "隋唐盛世", "宋元"}
-                                      << QStringList{};
+    QTest::newRow("nothing selected")
+        << QString() << false << QStringList{"秦汉一统", "隋唐盛世", "宋元"} << QStringList{};
     // The dialog opens on "selection" when nothing is selected; leaving it there
     // still prints the whole text.
     QTest::newRow("nothing selected, dialog left on selection")
@@ -68,7 +68,8 @@ void TestPrintRichText::printsSelectionOrWholeText() {
     setDialogs(std::unique_ptr<Dialogs>(dlg));
 
     QTextEdit box;
-    box.setHtml(QStringLiteral("<p><b>秦汉一统</b></p><p style='color:#c00000'>隋唐盛世</p><p><i>宋元</i></p>"));
+    box.setHtml(QStringLiteral(
+        "<p><b>秦汉一统</b></p><p style='color:#c00000'>隋唐盛世</p><p><i>宋元</i></p>"));
     box.setReadOnly(true);
     if (!selected.isEmpty())
         QVERIFY(box.find(selected));
