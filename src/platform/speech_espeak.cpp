@@ -458,11 +458,14 @@ private:
     int lastStream_ = 0;
 };
 
+// Reported through the event loop, never from inside a Speak call: the
+// handler may well call Speak again.
 void EspeakEngine::finishHead() {
     Item head = std::move(items_.front());
     items_.pop_front();
     if (EspeakVoice* v = head.voice.data())
-        v->finished(head.stream);
+        QMetaObject::invokeMethod(
+            v, [v, stream = head.stream] { v->finished(stream); }, Qt::QueuedConnection);
 }
 
 } // namespace

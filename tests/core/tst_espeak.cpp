@@ -64,6 +64,7 @@ private slots:
     void chineseSentenceRendersToPlausibleWav();
     void fasterRateIsShorter();
     void playedTextEndsItsStream();
+    void queuedTextsOfTwoVoicesPlayInTurn();
     void purgeEndsCurrentTextAndDropsTheRest();
 
 private:
@@ -150,6 +151,36 @@ void TestEspeak::playedTextEndsItsStream() {
     QCOMPARE(ended.first().first().toInt(), stream);
     // The dummy driver consumes audio in real time, so the end follows the playing.
     QVERIFY(clock.elapsed() >= seconds * 1000 * 0.8);
+}
+
+void TestEspeak::queuedTextsOfTwoVoicesPlayInTurn() {
+    auto first = speech().createVoice();
+    auto second = speech().createVoice();
+    if (!first || !second)
+        QSKIP("no audio output");
+    QVERIFY(first->setVoice(mandarin_));
+    QSignalSpy firstEnded(first.get(), &Speech::EndStream);
+    QSignalSpy secondEnded(second.get(), &Speech::EndStream);
+    const QString a = QStringLiteral("唐朝"), b = QStringLiteral("宋朝");
+    double seconds = 0;
+    for (const QString& t : {a, b, a}) {
+        const auto r = espeakRender(t, mandarin_.id, 0);
+        QVERIFY(r);
+        seconds += double(r->samples.size()) / r->sampleRate;
+    }
+
+    QElapsedTimer clock;
+    clock.start();
+    const int s1 = first->Speak(a, SVSFlagsAsync);
+    const int s2 = first->Speak(b, SVSFlagsAsync);
+    QCOMPARE(s2, s1 + 1);
+    QVERIFY(second->Speak(a, SVSFlagsAsync) > 0); // the engine's default voice
+    QTRY_COMPARE_WITH_TIMEOUT(secondEnded.size(), 1, 20000);
+    // The second voice waited for both texts of the first.
+    QCOMPARE(firstEnded.size(), 2);
+    QCOMPARE(firstEnded.at(0).first().toInt(), s1);
+    QCOMPARE(firstEnded.at(1).first().toInt(), s2);
+    QVERIFY(clock.elapsed() >= seconds * 1000 * 0.7);
 }
 
 void TestEspeak::purgeEndsCurrentTextAndDropsTheRest() {
