@@ -6,7 +6,12 @@
 #include "countdown.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QWidget>
+
+#include <functional>
+#include <utility>
+#include <vector>
 
 class QLabel;
 class QTimer;
@@ -26,6 +31,9 @@ public:
     ~frmbegin() override;
 
     qint16 DaysLeft() const { return countdown_.daysLeft(); }
+    // The hover pictures are drawn just after the first paint, so that the
+    // launcher shows up sooner; true once they are all there.
+    bool artworkComplete() const { return pendingArt_.empty(); }
     qint16 HoursLeft() const { return countdown_.hoursLeft(); }
 
     // How long the farewell may play before the program ends, milliseconds.
@@ -52,8 +60,9 @@ private:
     void wire();
     // A live image button with its two stored pictures at the same place.
     ui::ImageControl* imageButton(QWidget* parent, const QString& name, const QString& normalName,
-                                  const QString& hoverName, const QPixmap& normal, const QPixmap& hover,
-                                  const QRect& twips, const QString& tooltip);
+                                  const QString& hoverName, const QPixmap& normal,
+                                  std::function<QPixmap()> hover, const QRect& twips, const QString& tooltip);
+    void finishArtwork();
     void addPictureHover(ui::HoverGroup* group, ui::ImageControl* live, bool hoverSound);
     void farewellStep();
 
@@ -66,6 +75,7 @@ private:
     ui::HoverGroup* panelHover_ = nullptr;
     ui::HoverGroup* stripHover_ = nullptr;
     bool painted_ = false;
+    std::vector<std::pair<QPointer<ui::ImageControl>, std::function<QPixmap()>>> pendingArt_;
 };
 
 } // namespace yz

@@ -3,8 +3,11 @@
 #include <QFile>
 #include <QFont>
 #include <QGuiApplication>
+#include <QHash>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <memory>
 
 static void initLauncherResources() { Q_INIT_RESOURCE(launcher); }
 
@@ -16,11 +19,22 @@ qreal ratio() {
 }
 
 QByteArray svgSource(const QString& name) {
+    static QHash<QString, QByteArray> sources;
+    auto it = sources.find(name);
+    if (it != sources.end())
+        return *it;
     initLauncherResources();
     QFile f(QStringLiteral(":/launcher/") + name + QStringLiteral(".svg"));
-    if (!f.open(QIODevice::ReadOnly))
-        return {};
-    return f.readAll();
+    return sources[name] = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// One parsed drawing per source text: the eight buttons share theirs.
+QSvgRenderer& renderer(const QByteArray& svg) {
+    static QHash<QByteArray, std::shared_ptr<QSvgRenderer>> parsed;
+    auto& slot = parsed[svg];
+    if (!slot)
+        slot = std::make_shared<QSvgRenderer>(svg);
+    return *slot;
 }
 
 // A transparent pixmap of `size` logical pixels with the SVG drawn over all of it.
@@ -29,10 +43,9 @@ QPixmap render(const QByteArray& svg, QSize size) {
     QPixmap pm(size * dpr);
     pm.setDevicePixelRatio(dpr);
     pm.fill(Qt::transparent);
-    QSvgRenderer renderer(svg);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    renderer(svg).render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return pm;
 }
 
@@ -78,10 +91,9 @@ QPixmap roundIcon(const QString& glyph, QSize size, bool hover) {
     QPixmap pm = render(svgSource(hover ? QStringLiteral("disc_hover") : QStringLiteral("disc")), size);
     QByteArray g = svgSource(QStringLiteral("glyph_") + glyph);
     g.replace("GLYPH", hover ? "#143d2b" : "#f0d78c");
-    QSvgRenderer renderer(g);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
-    renderer.render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
+    renderer(g).render(&p, QRectF(QPointF(0, 0), QSizeF(size)));
     return pm;
 }
 

@@ -127,6 +127,7 @@ void TestFrmbegin::init() {
     launcher_ = new frmbegin;
     launcher_->show();
     QVERIFY(QTest::qWaitForWindowExposed(launcher_));
+    QTRY_VERIFY(launcher_->artworkComplete());
     sound_->calls.clear();
 }
 
