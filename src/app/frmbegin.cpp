@@ -80,6 +80,9 @@ QColor rgb(quint32 c) { return QColor((c >> 16) & 0xff, (c >> 8) & 0xff, c & 0xf
 frmbegin::frmbegin(QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("frmbegin"));
+    // A tool window (kept out of the task bar) does not count for the end of
+    // the program by default; the launcher does, like every other window.
+    setAttribute(Qt::WA_QuitOnClose, true);
     setWindowTitle(QStringLiteral("砚舟"));
     computeShortApplicationPath();
 

@@ -319,7 +319,10 @@ void TestFrmbegin::doubleClickPlaysThenStops() {
 void TestFrmbegin::closingStopsTheMusic() {
     QPointer<frmbegin> guard(launcher_);
     launcher_->setAttribute(Qt::WA_DeleteOnClose);
-    launcher_->close();
+    // The launcher is the last window: the program's event loop ends with it.
+    QTimer::singleShot(0, launcher_, &QWidget::close);
+    QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(7); });
+    QCOMPARE(QCoreApplication::exec(), 0);
     QCOMPARE(sound_->commands(), QStringList{sp("STOP ", "sound\\1.MID")});
     QTRY_VERIFY(!guard);
     launcher_ = nullptr;
