@@ -1,11 +1,13 @@
 #include "windowlist.h"
 
+#include "reading/frmxue.h"
 #include "ui/windows.h"
 
 namespace yz {
 
 void registerAllWindows() {
     // One line per window: ui::registerWindow("Name", [] { return new Name; });
+    ui::registerWindow(QStringLiteral("Frmxue"), [] { return new reading::Frmxue; });
 }
 
 } // namespace yz
