@@ -44,10 +44,6 @@ void previousArticle(DataConnection& data) {
 void deleteCurrentArticle(DataConnection& data) {
     data.deleteRecord();
     data.moveNext();
-    // Moving on from a deleted last record finds nothing and does not
-    // reposition, so the views would keep showing the deleted article.
-    if (!data.hasCurrent())
-        emit data.reposition();
 }
 
 std::optional<qint16> countArticles(const QString& path, const QString& table) {

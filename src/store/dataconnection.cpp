@@ -281,9 +281,13 @@ void DataConnection::moveNext() {
         return;
     if (wasAdding && index_ == from) // an empty new record was dropped
         return load(int(keys_.size()), +1);
+    // From a just-deleted record the next one already sits at its index (at
+    // the end when the last record was deleted: that is still a move).
+    if (currentDeleted_)
+        return load(index_, +1);
     if (eof())
         return;
-    load(currentDeleted_ ? index_ : index_ + 1, +1);
+    load(index_ + 1, +1);
 }
 
 void DataConnection::movePrevious() {

@@ -248,7 +248,9 @@ private slots:
         QCOMPARE(c->value("标题").toString(), QString("Qin Dynasty"));
         c->moveLast();
         c->deleteRecord();
-        c->moveNext();
+        repositions.clear();
+        c->moveNext(); // moving on from the deleted last record reaches the end
+        QCOMPARE(repositions.count(), 1);
         QVERIFY(c->eof());
         c->moveLast();
         QCOMPARE(c->value("标题").toString(), QString("50% 的人"));
