@@ -1,5 +1,6 @@
 #include "windowlist.h"
 
+#include "selftest/frmlian.h"
 #include "reading/frmxue.h"
 #include "ui/windows.h"
 
@@ -8,6 +9,7 @@ namespace yz {
 void registerAllWindows() {
     // One line per window: ui::registerWindow("Name", [] { return new Name; });
     ui::registerWindow(QStringLiteral("Frmxue"), [] { return new reading::Frmxue; });
+    ui::registerWindow(QStringLiteral("Frmlian"), [] { return new selftest::Frmlian; });
 }
 
 } // namespace yz

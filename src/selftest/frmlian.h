@@ -1,0 +1,185 @@
+#pragma once
+// 百炼成钢: the self-test window. It builds its controls, wires them and hands
+// every decision to the core: the query rule (check), marking, scoring and the
+// timed session (TestSession, through the SessionFrontend it implements).
+
+#include "selftest/questionquery.h"
+#include "selftest/testsession.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+class QStatusBar;
+class QTabWidget;
+class QTimer;
+
+namespace yz {
+class DataConnection;
+enum class DataError;
+namespace ui {
+class ClickLabel;
+class ImageControl;
+class HoverGroup;
+} // namespace ui
+} // namespace yz
+
+namespace yz::selftest {
+
+class ShapeControl;
+
+class Frmlian : public QWidget, private SessionFrontend {
+    Q_OBJECT
+public:
+    explicit Frmlian(QWidget* parent = nullptr);
+    ~Frmlian() override;
+
+    // A test is running exactly while both timers are enabled.
+    bool isTestRunning() const;
+    const TestSession& session() const { return session_; }
+    // Status-bar panel 1..3.
+    QString statusText(int panel) const;
+
+public slots:
+    // The countdown timer's tick (every 1000 ms while a test runs); tests call
+    // it in place of waiting.
+    void Timer2_Timer();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // Layout, one tab at a time; geometry in twips.
+    void buildWindow();
+    void buildChoiceTab(QWidget* tab);
+    void buildResultPanel(QWidget* tab);
+    void buildSettings(QWidget* tab);
+    void buildMaterialTab(QWidget* tab);
+    void buildEssayTab(QWidget* tab);
+    void buildStatusBar();
+    void buildHoverLooks();
+    void wire();
+    void load();
+
+    // Question selection: one query per table, assigned and refreshed in order.
+    void check();
+    Selection selection() const;
+    void refreshConnections();
+    void onDataError(DataError code, const QString& text);
+
+    void startTest();
+    void answerOption(int option);
+    void choiceNext();
+    void choicePrevious();
+    struct AnswerTab;
+    void answerTabNext(const AnswerTab& t);
+    void answerTabPrevious(const AnswerTab& t);
+    void ownAnswer(const AnswerTab& t);
+    void showReference(const AnswerTab& t);
+    void hideReference(const AnswerTab& t);
+    void tabChanged(int index);
+    void setStatus(const QString& text);
+    void setOptionLook(QRadioButton* option, bool marked);
+    void unselectOptions();
+    void setAnswerOptionsEnabled(bool enabled);
+    void setButtonColor(QPushButton* button, const QColor& color);
+
+    // SessionFrontend
+    void remindOfTimeLimit() override;
+    void clearResults() override;
+    std::optional<QString> askTimeLimit() override;
+    void showTime(const QString& text) override;
+    void setTimersRunning(bool running) override;
+    void showStoredCounts() override;
+    void showRunningLook(const QString& timeText) override;
+    void markChosen(int option) override;
+    void showAnswerCount(qint16 answers) override;
+    QString revealStoredAnswer() override;
+    void showFeedback(bool right) override;
+    bool answerSoundOn() const override;
+    void sendAnswerSound(const QString& file) override;
+    void showPicture(bool right) override;
+    void showScore(qint16 score, qint16 rightAnswers) override;
+    void showIdleLook() override;
+    void showVerdict(const Verdict& verdict) override;
+    void showTimeLimitError() override;
+    void showAgainLook() override;
+
+    TestSession session_;
+    // The answer sounds' reply text: kept, never read.
+    QString SoundReply;
+
+    std::array<DataConnection*, 3> Data1{};
+    QTimer* Timer1 = nullptr;
+    QTimer* Timer2 = nullptr;
+    QTabWidget* SSTab1 = nullptr;
+    QStatusBar* StatusBar1 = nullptr;
+    std::array<QLabel*, 3> panels_{};
+    ui::HoverGroup* hover_ = nullptr;
+    bool collectingErrors_ = false;
+    QStringList dataErrors_;
+
+    // Tab 0
+    QGroupBox* Frame3 = nullptr;
+    QGroupBox* Frame4 = nullptr;
+    QLabel* Label4 = nullptr;
+    QLabel* Label5 = nullptr;
+    QLabel* Label6 = nullptr;
+    QLabel* Label7 = nullptr;
+    QLabel* Label8 = nullptr;
+    QLabel* Label9 = nullptr;
+    ui::ImageControl* Image1 = nullptr;
+    ui::ImageControl* Image2 = nullptr;
+    ui::ImageControl* Image13 = nullptr;
+    ShapeControl* Shape5 = nullptr;
+    QLabel* Labeltishi = nullptr;
+    QLabel* Labeljianyi = nullptr;
+    QLabel* Label11jieguo = nullptr;
+    QLabel* Lbltiliang = nullptr;
+    QLabel* Lblduicuo = nullptr;
+    QLabel* Label11fenshu = nullptr;
+    std::array<QLabel*, 3> Label3{};
+
+    // Settings panel
+    QGroupBox* Frame1 = nullptr;
+    ui::ClickLabel* LblTime = nullptr;
+    QLabel* LblScore = nullptr;
+    ui::ClickLabel* Label1 = nullptr;
+    ui::ClickLabel* Label2 = nullptr;
+    ui::ClickLabel* Label11 = nullptr;
+    ui::ClickLabel* Label30 = nullptr;
+    QPushButton* Command16 = nullptr;
+    std::array<QRadioButton*, 4> Option3{};
+    std::array<QRadioButton*, 2> Option1{};
+    std::array<QRadioButton*, 3> Option2{};
+    std::array<QRadioButton*, 4> Option4{};
+    QButtonGroup* Option4Group = nullptr;
+    ui::ClickLabel* Comdxzprev = nullptr;
+    ui::ClickLabel* Comdxznext = nullptr;
+    std::array<ShapeControl*, 9> Shape{}; // Shape1..Shape8 by number; [0] unused
+
+    // Tabs 1 and 2: the same controls under their own names.
+    struct AnswerTab {
+        DataConnection* data = nullptr;
+        QLabel* textbook = nullptr;   // Label17 / Label19, bound to 属性
+        QWidget* question = nullptr;  // Picture3 / Picture1
+        QWidget* reference = nullptr; // Picture4 / Picture2
+        QPlainTextEdit* ownText = nullptr; // Txtcailiao / Txtwenda
+        QPushButton* own = nullptr;   // Command5 / Command12
+        QPushButton* show = nullptr;  // Command6 / Command9
+        QPushButton* hide = nullptr;  // Command7 / Command10
+        QPushButton* previous = nullptr; // Command14 / Command15prev
+        QPushButton* next = nullptr;  // Command13 / Command11next
+        QString kind;                 // " 材料题" / " 问答题"
+    };
+    AnswerTab material_;
+    AnswerTab essay_;
+};
+
+} // namespace yz::selftest
