@@ -1,7 +1,7 @@
 #include "frmlian.h"
 
-#include "selftest/shapecontrol.h"
 #include "selftest/recordnavigator.h"
+#include "selftest/shapecontrol.h"
 
 #include "app/soundcommand.h"
 #include "platform/dialogs.h"
@@ -30,7 +30,9 @@
 #include <QTabWidget>
 #include <QTimer>
 
-static void initSelftestResources() { Q_INIT_RESOURCE(selftest); }
+static void initSelftestResources() {
+    Q_INIT_RESOURCE(selftest);
+}
 
 namespace yz::selftest {
 namespace {
@@ -49,8 +51,12 @@ void placeOnTab(QWidget* w, int left, int top, int width, int height) {
     place(w, left, top - kTabStripTwips, width, height);
 }
 
-QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
-QColor buttonText() { return QApplication::palette().color(QPalette::ButtonText); }
+QColor buttonFace() {
+    return QApplication::palette().color(QPalette::Button);
+}
+QColor buttonText() {
+    return QApplication::palette().color(QPalette::ButtonText);
+}
 
 QPixmap svgPicture(const QString& resource, QSize size) {
     QPixmap pm(size);
@@ -113,7 +119,8 @@ ui::BoundTextEdit* makeBoundText(QWidget* parent, DataConnection* data, const QS
     return t;
 }
 
-ui::BoundLabel* makeBoundLabel(QWidget* parent, DataConnection* data, const QString& field, const QString& name) {
+ui::BoundLabel* makeBoundLabel(QWidget* parent, DataConnection* data, const QString& field,
+                               const QString& name) {
     auto* l = new ui::BoundLabel(data, field, parent);
     l->setObjectName(name);
     return l;
@@ -154,8 +161,8 @@ Frmlian::~Frmlian() = default;
 
 void Frmlian::buildWindow() {
     setWindowTitle(QStringLiteral("百炼成钢          ★文科历史试题三大板块自我限时仿真实测★"));
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
-                   Qt::MSWindowsFixedSizeDialogHint);
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // 8130 × 6600 twips outside; the client area is that less the title bar and
     // the fixed single border.
     setFixedSize(ui::px(8130 - 120), ui::px(6600 - 480));
@@ -164,7 +171,8 @@ void Frmlian::buildWindow() {
     SSTab1 = new QTabWidget(this);
     SSTab1->setObjectName(QStringLiteral("SSTab1"));
     place(SSTab1, 30, 30, 8130 - 180, 6600 - 480 - 330 - 60);
-    const QStringList titles{QStringLiteral("【选择题】"), QStringLiteral("【材料题】"), QStringLiteral("【问答题】")};
+    const QStringList titles{QStringLiteral("【选择题】"), QStringLiteral("【材料题】"),
+                             QStringLiteral("【问答题】")};
     for (int i = 0; i < 3; ++i) {
         auto* page = new QWidget;
         page->setObjectName(QStringLiteral("SSTab1(%1)").arg(i));
@@ -189,13 +197,15 @@ void Frmlian::buildChoiceTab(QWidget* tab) {
     Labeljianyi->setAlignment(Qt::AlignCenter);
     setColors(Labeljianyi, QColor(0, 0, 192));
     placeOnTab(Labeljianyi, 450, 3120, 4200, 360);
-    Image13 = ui::ImageControl::make(tab, QStringLiteral("Image13"),
-                                     svgPicture(QStringLiteral(":/selftest/welcome.svg"), QSize(280, 124)),
-                                     QStringLiteral("【砚舟书斋】祝愿你登顶冒尖！"));
+    Image13 = ui::ImageControl::make(
+        tab, QStringLiteral("Image13"),
+        svgPicture(QStringLiteral(":/selftest/welcome.svg"), QSize(280, 124)),
+        QStringLiteral("【砚舟书斋】祝愿你登顶冒尖！"));
     placeOnTab(Image13, 450, 1380, 4200, 1860);
-    Labeltishi = makeLabel(tab, QStringLiteral("Labeltishi"),
-                           QStringLiteral("        点击图片或开始按钮，进行三大题自我检测，                  "
-                                          "祝你顺利成功，不断进步！"));
+    Labeltishi = makeLabel(
+        tab, QStringLiteral("Labeltishi"),
+        QStringLiteral("        点击图片或开始按钮，进行三大题自我检测，                  "
+                       "祝你顺利成功，不断进步！"));
     Labeltishi->setWordWrap(true);
     setColors(Labeltishi, QColor(128, 0, 0));
     placeOnTab(Labeltishi, 270, 3720, 4560, 720);
@@ -203,14 +213,20 @@ void Frmlian::buildChoiceTab(QWidget* tab) {
     Frame3 = new QGroupBox(QStringLiteral("请看下面题目"), tab);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     placeOnTab(Frame3, 120, 660, 4920, 2940);
-    makeLabel(Frame3, QStringLiteral("Label20(1)"), QStringLiteral("序号"))->setGeometry(ui::twipsRect(120, 300, 450, 240));
-    place(makeBoundLabel(Frame3, Data1[0], QStringLiteral("序号"), QStringLiteral("Label20(2)")), 570, 300, 600, 240);
-    makeLabel(Frame3, QStringLiteral("Label22"), QStringLiteral("难度："))->setGeometry(ui::twipsRect(1260, 300, 720, 240));
+    makeLabel(Frame3, QStringLiteral("Label20(1)"), QStringLiteral("序号"))
+        ->setGeometry(ui::twipsRect(120, 300, 450, 240));
+    place(makeBoundLabel(Frame3, Data1[0], QStringLiteral("序号"), QStringLiteral("Label20(2)")),
+          570, 300, 600, 240);
+    makeLabel(Frame3, QStringLiteral("Label22"), QStringLiteral("难度："))
+        ->setGeometry(ui::twipsRect(1260, 300, 720, 240));
     Label4 = makeBoundLabel(Frame3, Data1[0], QStringLiteral("属性"), QStringLiteral("Label4"));
-    place(makeBoundLabel(Frame3, Data1[0], QStringLiteral("难度"), QStringLiteral("Label21")), 1980, 300, 720, 240);
-    makeLabel(Frame3, QStringLiteral("Label24"), QStringLiteral("所属教材："))->setGeometry(ui::twipsRect(2700, 300, 1080, 240));
+    place(makeBoundLabel(Frame3, Data1[0], QStringLiteral("难度"), QStringLiteral("Label21")), 1980,
+          300, 720, 240);
+    makeLabel(Frame3, QStringLiteral("Label24"), QStringLiteral("所属教材："))
+        ->setGeometry(ui::twipsRect(2700, 300, 1080, 240));
     place(Label4, 3780, 300, 1080, 240);
-    place(makeBoundText(Frame3, Data1[0], QStringLiteral("内容"), QStringLiteral("Text1")), 120, 600, 4680, 2220);
+    place(makeBoundText(Frame3, Data1[0], QStringLiteral("内容"), QStringLiteral("Text1")), 120,
+          600, 4680, 2220);
     Frame3->hide();
 
     buildResultPanel(tab);
@@ -236,10 +252,12 @@ void Frmlian::buildResultPanel(QWidget* tab) {
     setPointSize(Label9, 10.5, true);
     setColors(Label9, Qt::magenta);
     place(Label9, 120, 1320, 2880, 360);
-    Image1 = ui::ImageControl::make(Frame4, QStringLiteral("Image1"),
-                                    svgPicture(QStringLiteral(":/selftest/right.svg"), QSize(64, 64)));
-    Image2 = ui::ImageControl::make(Frame4, QStringLiteral("Image2"),
-                                    svgPicture(QStringLiteral(":/selftest/wrong.svg"), QSize(64, 64)));
+    Image1 =
+        ui::ImageControl::make(Frame4, QStringLiteral("Image1"),
+                               svgPicture(QStringLiteral(":/selftest/right.svg"), QSize(64, 64)));
+    Image2 =
+        ui::ImageControl::make(Frame4, QStringLiteral("Image2"),
+                               svgPicture(QStringLiteral(":/selftest/wrong.svg"), QSize(64, 64)));
     for (auto* image : {Image1, Image2}) {
         image->setCursor(Qt::ArrowCursor);
         place(image, 1980, 330, 900, 900);
@@ -265,10 +283,12 @@ void Frmlian::buildSettings(QWidget* tab) {
     Frame1->setObjectName(QStringLiteral("Frame1"));
     placeOnTab(Frame1, 5130, 420, 2730, 5280);
 
-    place(makeLabel(Frame1, QStringLiteral("Label26"), QStringLiteral("设定时间")), 120, 330, 960, 300);
+    place(makeLabel(Frame1, QStringLiteral("Label26"), QStringLiteral("设定时间")), 120, 330, 960,
+          300);
     LblTime = ui::ClickLabel::make(Frame1, QStringLiteral("LblTime"), QStringLiteral("0"),
                                    QStringLiteral("【设定测试时间】"));
-    place(makeLabel(Frame1, QStringLiteral("Label27"), QStringLiteral("所得分数")), 120, 720, 960, 300);
+    place(makeLabel(Frame1, QStringLiteral("Label27"), QStringLiteral("所得分数")), 120, 720, 960,
+          300);
     LblScore = makeLabel(Frame1, QStringLiteral("LblScore"), QStringLiteral("0"));
     LblScore->setToolTip(QStringLiteral("【限时测试成绩】"));
     place(LblTime, 1080, 285, 1500, 360);
@@ -279,14 +299,16 @@ void Frmlian::buildSettings(QWidget* tab) {
         setPointSize(l, 12, true);
         l->setAlignment(Qt::AlignCenter);
     }
-    auto* note = makeLabel(Frame1, QStringLiteral("Label28"), QStringLiteral("【设定后倒计时 答对一题5分】"));
+    auto* note = makeLabel(Frame1, QStringLiteral("Label28"),
+                           QStringLiteral("【设定后倒计时 答对一题5分】"));
     setPointSize(note, 8, false);
     setColors(note, QColor(128, 0, 0));
     place(note, 60, 1095, 2610, 270);
 
     // Hover backings first, so that the labels stand in front of them.
     const auto backing = [this](int n, int left, int top, int width, int height) {
-        Shape[size_t(n)] = new ShapeControl(Frame1, QStringLiteral("Shape%1").arg(n), 6, Qt::red, 1, kHoverFill);
+        Shape[size_t(n)] =
+            new ShapeControl(Frame1, QStringLiteral("Shape%1").arg(n), 6, Qt::red, 1, kHoverFill);
         place(Shape[size_t(n)], left, top, width, height);
         Shape[size_t(n)]->hide();
     };
@@ -294,7 +316,8 @@ void Frmlian::buildSettings(QWidget* tab) {
     backing(3, 1395, 1380, 1260, 330);
     backing(8, 1500, 3375, 1125, 315);
     backing(1, 1500, 3720, 1125, 315);
-    Shape[4] = new ShapeControl(Frame1, QStringLiteral("Shape4"), 0, Qt::gray, 1, QColor(192, 192, 192));
+    Shape[4] =
+        new ShapeControl(Frame1, QStringLiteral("Shape4"), 0, Qt::gray, 1, QColor(192, 192, 192));
     place(Shape[4], 75, 3345, 1305, 720);
     Shape[4]->hide();
     backing(7, 90, 4830, 1230, 360);
@@ -302,8 +325,10 @@ void Frmlian::buildSettings(QWidget* tab) {
     Shape[7]->setFillColor(buttonFace());
     Shape[6]->setFillColor(buttonFace());
 
-    Label2 = ui::ClickLabel::make(Frame1, QStringLiteral("Label2"), kMusicOn, QStringLiteral("点击关闭"));
-    Label1 = ui::ClickLabel::make(Frame1, QStringLiteral("Label1"), kAnswerSoundOn, QStringLiteral("点击关闭"));
+    Label2 = ui::ClickLabel::make(Frame1, QStringLiteral("Label2"), kMusicOn,
+                                  QStringLiteral("点击关闭"));
+    Label1 = ui::ClickLabel::make(Frame1, QStringLiteral("Label1"), kAnswerSoundOn,
+                                  QStringLiteral("点击关闭"));
     place(Label2, 75, 1380, 1260, 330);
     place(Label1, 1395, 1380, 1260, 330);
 
@@ -314,8 +339,9 @@ void Frmlian::buildSettings(QWidget* tab) {
                                    QStringLiteral("中国近现代史"), QStringLiteral("世界近现代史")};
     auto* bookGroup = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        Option3[size_t(i)] = makeOption(books, QStringLiteral("Option3(%1)").arg(i), bookCaptions[i],
-                                        QStringLiteral("【%1】").arg(bookCaptions[i]));
+        Option3[size_t(i)] =
+            makeOption(books, QStringLiteral("Option3(%1)").arg(i), bookCaptions[i],
+                       QStringLiteral("【%1】").arg(bookCaptions[i]));
         setPointSize(Option3[size_t(i)], 8, false);
         place(Option3[size_t(i)], 30 + (i % 2) * 1290, 270 + (i / 2) * 300, 1290, 285);
         bookGroup->addButton(Option3[size_t(i)]);
@@ -334,7 +360,8 @@ void Frmlian::buildSettings(QWidget* tab) {
     place(makeLabel(Frame1, QStringLiteral("Label31"), QStringLiteral("难度")), 90, 3075, 450, 270);
     auto* difficultyGroup = new QButtonGroup(this);
     for (int i = 0; i < 3; ++i) {
-        Option2[size_t(i)] = makeOption(Frame1, QStringLiteral("Option2(%1)").arg(i), schema::difficulties().at(i));
+        Option2[size_t(i)] =
+            makeOption(Frame1, QStringLiteral("Option2(%1)").arg(i), schema::difficulties().at(i));
         place(Option2[size_t(i)], 540 + i * 700, 3060, 700, 300);
         difficultyGroup->addButton(Option2[size_t(i)]);
     }
@@ -359,15 +386,18 @@ void Frmlian::buildSettings(QWidget* tab) {
     place(answers, 45, 4110, 2640, 660);
     Option4Group = new QButtonGroup(this);
     for (int i = 0; i < 4; ++i) {
-        Option4[size_t(i)] = makeOption(answers, QStringLiteral("Option4(%1)").arg(i), QLatin1Char(' ') + kAnswerLetters[size_t(i)]);
+        Option4[size_t(i)] = makeOption(answers, QStringLiteral("Option4(%1)").arg(i),
+                                        QLatin1Char(' ') + kAnswerLetters[size_t(i)]);
         place(Option4[size_t(i)], 60 + i * 640, 270, 640, 330);
         setOptionLook(Option4[size_t(i)], false);
         Option4[size_t(i)]->setEnabled(false);
         Option4Group->addButton(Option4[size_t(i)], i);
     }
 
-    Comdxzprev = ui::ClickLabel::make(Frame1, QStringLiteral("Comdxzprev"), QStringLiteral("回上一题"), QStringLiteral("返回"));
-    Comdxznext = ui::ClickLabel::make(Frame1, QStringLiteral("Comdxznext"), QStringLiteral("做下一题"), QStringLiteral("继续"));
+    Comdxzprev = ui::ClickLabel::make(Frame1, QStringLiteral("Comdxzprev"),
+                                      QStringLiteral("回上一题"), QStringLiteral("返回"));
+    Comdxznext = ui::ClickLabel::make(Frame1, QStringLiteral("Comdxznext"),
+                                      QStringLiteral("做下一题"), QStringLiteral("继续"));
     place(Comdxzprev, 90, 4830, 1230, 360);
     place(Comdxznext, 1410, 4830, 1230, 360);
     for (auto* l : {Label1, Label2, Label11, Label30, Comdxzprev, Comdxznext}) {
@@ -392,18 +422,26 @@ void Frmlian::buildMaterialTab(QWidget* tab) {
     t.kind = QStringLiteral(" 材料题");
     t.question = makePanel(tab, QStringLiteral("Picture3"));
     placeOnTab(t.question, 120, 840, 5340, 2760);
-    place(makeLabel(t.question, QStringLiteral("Label12"), QStringLiteral("阅读题目：")), 90, 60, 1200, 270);
-    place(makeLabel(t.question, QStringLiteral("Label20(3)"), QStringLiteral("序号")), 1380, 60, 450, 270);
-    place(makeBoundLabel(t.question, t.data, QStringLiteral("序号"), QStringLiteral("Label20(4)")), 1830, 60, 600, 270);
-    place(makeBoundLabel(t.question, t.data, QStringLiteral("难度"), QStringLiteral("Label25")), 2490, 60, 720, 270);
-    t.textbook = makeBoundLabel(t.question, t.data, QStringLiteral("属性"), QStringLiteral("Label17"));
+    place(makeLabel(t.question, QStringLiteral("Label12"), QStringLiteral("阅读题目：")), 90, 60,
+          1200, 270);
+    place(makeLabel(t.question, QStringLiteral("Label20(3)"), QStringLiteral("序号")), 1380, 60,
+          450, 270);
+    place(makeBoundLabel(t.question, t.data, QStringLiteral("序号"), QStringLiteral("Label20(4)")),
+          1830, 60, 600, 270);
+    place(makeBoundLabel(t.question, t.data, QStringLiteral("难度"), QStringLiteral("Label25")),
+          2490, 60, 720, 270);
+    t.textbook =
+        makeBoundLabel(t.question, t.data, QStringLiteral("属性"), QStringLiteral("Label17"));
     place(t.textbook, 3270, 60, 1800, 270);
-    place(makeBoundText(t.question, t.data, QStringLiteral("内容"), QStringLiteral("Text2")), 90, 360, 5160, 2340);
+    place(makeBoundText(t.question, t.data, QStringLiteral("内容"), QStringLiteral("Text2")), 90,
+          360, 5160, 2340);
 
     t.reference = makePanel(tab, QStringLiteral("Picture4"));
     placeOnTab(t.reference, 120, 3660, 5340, 2040);
-    place(makeLabel(t.reference, QStringLiteral("Label13"), QStringLiteral("参考答案：")), 90, 60, 1200, 270);
-    auto* answer = makeBoundText(t.reference, t.data, QStringLiteral("答案"), QStringLiteral("Text5"));
+    place(makeLabel(t.reference, QStringLiteral("Label13"), QStringLiteral("参考答案：")), 90, 60,
+          1200, 270);
+    auto* answer =
+        makeBoundText(t.reference, t.data, QStringLiteral("答案"), QStringLiteral("Text5"));
     place(answer, 90, 360, 5160, 1620);
 
     t.ownText = new QPlainTextEdit(tab);
@@ -429,18 +467,26 @@ void Frmlian::buildEssayTab(QWidget* tab) {
     t.kind = QStringLiteral(" 问答题");
     t.question = makePanel(tab, QStringLiteral("Picture1"));
     placeOnTab(t.question, 120, 480, 5340, 3120);
-    place(makeLabel(t.question, QStringLiteral("Label14"), QStringLiteral("请看下面的问题：")), 90, 60, 1680, 270);
-    place(makeLabel(t.question, QStringLiteral("Label20(5)"), QStringLiteral("序号")), 1830, 60, 450, 270);
-    place(makeBoundLabel(t.question, t.data, QStringLiteral("序号"), QStringLiteral("Label20(6)")), 2280, 60, 600, 270);
-    place(makeBoundLabel(t.question, t.data, QStringLiteral("难度"), QStringLiteral("Label23")), 2880, 60, 720, 270);
-    t.textbook = makeBoundLabel(t.question, t.data, QStringLiteral("属性"), QStringLiteral("Label19"));
+    place(makeLabel(t.question, QStringLiteral("Label14"), QStringLiteral("请看下面的问题：")), 90,
+          60, 1680, 270);
+    place(makeLabel(t.question, QStringLiteral("Label20(5)"), QStringLiteral("序号")), 1830, 60,
+          450, 270);
+    place(makeBoundLabel(t.question, t.data, QStringLiteral("序号"), QStringLiteral("Label20(6)")),
+          2280, 60, 600, 270);
+    place(makeBoundLabel(t.question, t.data, QStringLiteral("难度"), QStringLiteral("Label23")),
+          2880, 60, 720, 270);
+    t.textbook =
+        makeBoundLabel(t.question, t.data, QStringLiteral("属性"), QStringLiteral("Label19"));
     place(t.textbook, 3630, 60, 1620, 270);
-    place(makeBoundText(t.question, t.data, QStringLiteral("内容"), QStringLiteral("Text3")), 90, 360, 5160, 2700);
+    place(makeBoundText(t.question, t.data, QStringLiteral("内容"), QStringLiteral("Text3")), 90,
+          360, 5160, 2700);
 
     t.reference = makePanel(tab, QStringLiteral("Picture2"));
     placeOnTab(t.reference, 120, 3660, 5340, 2040);
-    place(makeLabel(t.reference, QStringLiteral("Label15"), QStringLiteral("参考答案如下：")), 90, 60, 1500, 270);
-    auto* answer = makeBoundText(t.reference, t.data, QStringLiteral("答案"), QStringLiteral("Text4"));
+    place(makeLabel(t.reference, QStringLiteral("Label15"), QStringLiteral("参考答案如下：")), 90,
+          60, 1500, 270);
+    auto* answer =
+        makeBoundText(t.reference, t.data, QStringLiteral("答案"), QStringLiteral("Text4"));
     place(answer, 90, 360, 5160, 1620);
 
     t.ownText = new QPlainTextEdit(tab);
@@ -462,9 +508,11 @@ void Frmlian::buildStatusBar() {
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->setSizeGripEnabled(false);
     place(StatusBar1, 0, 6600 - 480 - 330, 8130 - 120, 330);
-    const QStringList texts{QStringLiteral("《砚舟书斋》"), kIdleStatus, QStringLiteral("砚舟工作室 · 百炼成钢")};
+    const QStringList texts{QStringLiteral("《砚舟书斋》"), kIdleStatus,
+                            QStringLiteral("砚舟工作室 · 百炼成钢")};
     for (int i = 0; i < 3; ++i) {
-        panels_[size_t(i)] = makeLabel(StatusBar1, QStringLiteral("StatusBar1.Panels(%1)").arg(i + 1), texts[i]);
+        panels_[size_t(i)] =
+            makeLabel(StatusBar1, QStringLiteral("StatusBar1.Panels(%1)").arg(i + 1), texts[i]);
         panels_[size_t(i)]->setFrameShape(QFrame::Panel);
         panels_[size_t(i)]->setFrameShadow(QFrame::Sunken);
         StatusBar1->addWidget(panels_[size_t(i)], i == 1 ? 1 : 0);
@@ -473,8 +521,8 @@ void Frmlian::buildStatusBar() {
 }
 
 // The answer buttons of tabs 1 and 2 share their places: show and hide on one.
-static void placeAnswerButtons(QPushButton* own, QPushButton* show, QPushButton* hide, QPushButton* previous,
-                        QPushButton* next) {
+static void placeAnswerButtons(QPushButton* own, QPushButton* show, QPushButton* hide,
+                               QPushButton* previous, QPushButton* next) {
     placeOnTab(own, 5700, 1560, 1920, 450);
     placeOnTab(show, 5700, 2160, 1920, 450);
     placeOnTab(hide, 5700, 2160, 1920, 450);
@@ -488,7 +536,8 @@ void Frmlian::buildHoverLooks() {
     hover_->addBold(Label2, Shape[2]);
     hover_->addBold(Label1, Shape[3]);
     hover_->addBold(Label30, Shape[8]);
-    hover_->add(Command16, [s = Shape[4]] { s->show(); }, [s = Shape[4]] { s->hide(); });
+    hover_->add(
+        Command16, [s = Shape[4]] { s->show(); }, [s = Shape[4]] { s->hide(); });
     const auto moveLabel = [this](QLabel* label, ShapeControl* shape) {
         hover_->add(
             label,
@@ -524,8 +573,9 @@ void Frmlian::wire() {
 
     connect(Command16, &QPushButton::clicked, this, &Frmlian::startTest);
     connect(Image13, &ui::ImageControl::clicked, this, &Frmlian::startTest);
-    connect(LblTime, &ui::ClickLabel::clicked, this,
-            [] { dialogs().messageBox(QStringLiteral("请结合自己学习基础相应延长或减少设定时间！")); });
+    connect(LblTime, &ui::ClickLabel::clicked, this, [] {
+        dialogs().messageBox(QStringLiteral("请结合自己学习基础相应延长或减少设定时间！"));
+    });
     ui::bindMusicSwitch(Label2, {kMusic, QStringLiteral("点击关闭"), QStringLiteral("点击打开")});
     connect(Label1, &ui::ClickLabel::clicked, this, [this] {
         const SwitchLook look = answerSoundClick(Label1->text());
@@ -603,7 +653,8 @@ void Frmlian::refreshConnections() {
         d->refresh();
     collectingErrors_ = false;
     if (!dataErrors_.isEmpty())
-        dialogs().messageBox(QStringLiteral("数据错误事件命中错误：") + dataErrors_.join(QStringLiteral("\n")),
+        dialogs().messageBox(QStringLiteral("数据错误事件命中错误：") +
+                                 dataErrors_.join(QStringLiteral("\n")),
                              MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
@@ -613,20 +664,29 @@ void Frmlian::onDataError(DataError, const QString& text) {
             dataErrors_ << text;
         return;
     }
-    dialogs().messageBox(QStringLiteral("数据错误事件命中错误：") + text, MsgButtons::Ok, MsgIcon::Exclamation);
+    dialogs().messageBox(QStringLiteral("数据错误事件命中错误：") + text, MsgButtons::Ok,
+                         MsgIcon::Exclamation);
 }
 
 // ---- Test flow --------------------------------------------------------------
 
-bool Frmlian::isTestRunning() const { return Timer1->isActive() && Timer2->isActive(); }
+bool Frmlian::isTestRunning() const {
+    return Timer1->isActive() && Timer2->isActive();
+}
 
-void Frmlian::Timer2_Timer() { session_.tick(); }
+void Frmlian::Timer2_Timer() {
+    session_.tick();
+}
 
-void Frmlian::startTest() { session_.start(); }
+void Frmlian::startTest() {
+    session_.start();
+}
 
 // A second click on the option already marked finds the question answered and
 // is not marked again.
-void Frmlian::answerOption(int option) { session_.answer(option); }
+void Frmlian::answerOption(int option) {
+    session_.answer(option);
+}
 
 void Frmlian::remindOfTimeLimit() {
     dialogs().messageBox(QStringLiteral("请结合自己学习基础相应延长或减少设定时间！"));
@@ -645,7 +705,9 @@ std::optional<QString> Frmlian::askTimeLimit() {
                               QStringLiteral("建议：结合自己学习基础设置测试时间"), QString());
 }
 
-void Frmlian::showTime(const QString& text) { LblTime->setText(text); }
+void Frmlian::showTime(const QString& text) {
+    LblTime->setText(text);
+}
 
 void Frmlian::setTimersRunning(bool running) {
     if (running) {
@@ -661,12 +723,13 @@ void Frmlian::setTimersRunning(bool running) {
 // program-wide direct connection; a table that cannot be counted keeps its
 // label as it was.
 void Frmlian::showStoredCounts() {
-    const QString path = programFolder() + QDir::separator() + QStringLiteral("data") + QDir::separator() +
-                         schema::kQuestionsFile;
+    const QString path = programFolder() + QDir::separator() + QStringLiteral("data") +
+                         QDir::separator() + schema::kQuestionsFile;
     for (size_t i = 0; i < kQuestionTables.size(); ++i) {
         DirectConnection& direct = DirectConnection::instance();
         if (direct.count(path, kQuestionTables[i]))
-            Label3[i]->setText(QStringLiteral("存库题量：") + QString::number(direct.storedCount()));
+            Label3[i]->setText(QStringLiteral("存库题量：") +
+                               QString::number(direct.storedCount()));
     }
 }
 
@@ -683,7 +746,8 @@ void Frmlian::showRunningLook(const QString&) {
     material_.reference->hide();
     setAnswerOptionsEnabled(true);
     Labeljianyi->clear();
-    Label11jieguo->setText(QStringLiteral("您本次设定时间：") + LblTime->text() + QStringLiteral("秒"));
+    Label11jieguo->setText(QStringLiteral("您本次设定时间：") + LblTime->text() +
+                           QStringLiteral("秒"));
     Lbltiliang->show();
     Labeltishi->hide();
     Image13->hide();
@@ -706,7 +770,8 @@ void Frmlian::markChosen(int option) {
 }
 
 void Frmlian::showAnswerCount(qint16 answers) {
-    Lbltiliang->setText(QStringLiteral("您总共作答：") + QString::number(answers) + QStringLiteral("题"));
+    Lbltiliang->setText(QStringLiteral("您总共作答：") + QString::number(answers) +
+                        QStringLiteral("题"));
 }
 
 QString Frmlian::revealStoredAnswer() {
@@ -718,7 +783,9 @@ void Frmlian::showFeedback(bool right) {
     Label9->setText(right ? QStringLiteral("恭喜你答对啦！") : QStringLiteral("对不起,你答错啦！"));
 }
 
-bool Frmlian::answerSoundOn() const { return Label1->text() == kAnswerSoundOn; }
+bool Frmlian::answerSoundOn() const {
+    return Label1->text() == kAnswerSoundOn;
+}
 
 void Frmlian::sendAnswerSound(const QString& file) {
     SoundReply = sound().mciSendString(soundCommand(QStringLiteral("play "), file));
@@ -766,7 +833,8 @@ void Frmlian::showVerdict(const Verdict& verdict) {
 }
 
 void Frmlian::showTimeLimitError() {
-    dialogs().messageBox(QStringLiteral(" ^_^ 你闹着玩啊！时间错误，请重新输入!"), MsgButtons::Ok, MsgIcon::Exclamation);
+    dialogs().messageBox(QStringLiteral(" ^_^ 你闹着玩啊！时间错误，请重新输入!"), MsgButtons::Ok,
+                         MsgIcon::Exclamation);
 }
 
 void Frmlian::showAgainLook() {
@@ -877,7 +945,9 @@ QString Frmlian::statusText(int panel) const {
     return panel >= 1 && panel <= 3 ? panels_[size_t(panel - 1)]->text() : QString();
 }
 
-void Frmlian::setStatus(const QString& text) { panels_[1]->setText(text); }
+void Frmlian::setStatus(const QString& text) {
+    panels_[1]->setText(text);
+}
 
 // Marked: bold, 12 pt, red. Open: normal weight, 10 pt, the button text colour.
 void Frmlian::setOptionLook(QRadioButton* option, bool marked) {

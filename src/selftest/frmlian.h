@@ -167,16 +167,16 @@ private:
     // Tabs 1 and 2: the same controls under their own names.
     struct AnswerTab {
         DataConnection* data = nullptr;
-        QLabel* textbook = nullptr;   // Label17 / Label19, bound to 属性
-        QWidget* question = nullptr;  // Picture3 / Picture1
-        QWidget* reference = nullptr; // Picture4 / Picture2
+        QLabel* textbook = nullptr;        // Label17 / Label19, bound to 属性
+        QWidget* question = nullptr;       // Picture3 / Picture1
+        QWidget* reference = nullptr;      // Picture4 / Picture2
         QPlainTextEdit* ownText = nullptr; // Txtcailiao / Txtwenda
-        QPushButton* own = nullptr;   // Command5 / Command12
-        QPushButton* show = nullptr;  // Command6 / Command9
-        QPushButton* hide = nullptr;  // Command7 / Command10
-        QPushButton* previous = nullptr; // Command14 / Command15prev
-        QPushButton* next = nullptr;  // Command13 / Command11next
-        QString kind;                 // " 材料题" / " 问答题"
+        QPushButton* own = nullptr;        // Command5 / Command12
+        QPushButton* show = nullptr;       // Command6 / Command9
+        QPushButton* hide = nullptr;       // Command7 / Command10
+        QPushButton* previous = nullptr;   // Command14 / Command15prev
+        QPushButton* next = nullptr;       // Command13 / Command11next
+        QString kind;                      // " 材料题" / " 问答题"
     };
     AnswerTab material_;
     AnswerTab essay_;

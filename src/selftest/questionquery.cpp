@@ -5,7 +5,9 @@
 namespace yz::selftest {
 namespace {
 
-int clampIndex(int value, int count) { return value >= 0 && value < count ? value : 0; }
+int clampIndex(int value, int count) {
+    return value >= 0 && value < count ? value : 0;
+}
 
 } // namespace
 
@@ -32,19 +34,23 @@ QString questionQuery(int table, const Selection& selection) {
         condition = difficulty;
         break;
     case 1: {
-        const QString conjunction = (o == 0 && d == 0) ? QStringLiteral(" And ")
+        const QString conjunction = (o == 0 && d == 0)   ? QStringLiteral(" And ")
                                     : (o == 1 && d == 2) ? QStringLiteral(" and  ")
                                                          : QStringLiteral(" and ");
-        condition = difficulty + conjunction + QStringLiteral("属性='%1'").arg(schema::questionTextbooks().at(0));
+        condition = difficulty + conjunction +
+                    QStringLiteral("属性='%1'").arg(schema::questionTextbooks().at(0));
         break;
     }
     default:
-        condition = QStringLiteral("属性='%1' and ").arg(schema::questionTextbooks().at(c - 1)) + difficulty;
+        condition = QStringLiteral("属性='%1' and ").arg(schema::questionTextbooks().at(c - 1)) +
+                    difficulty;
         break;
     }
     const QString gap = c >= 2 ? QStringLiteral(" ") : QString();
-    const QString order = o == 0 ? QStringLiteral("order by 序号 ASC") : QStringLiteral("order by Rnd(序号)");
-    return QStringLiteral("select * from ") + name + QStringLiteral(" where ") + condition + gap + order;
+    const QString order =
+        o == 0 ? QStringLiteral("order by 序号 ASC") : QStringLiteral("order by Rnd(序号)");
+    return QStringLiteral("select * from ") + name + QStringLiteral(" where ") + condition + gap +
+           order;
 }
 
 std::array<QString, 3> check(const Selection& selection) {

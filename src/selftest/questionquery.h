@@ -10,7 +10,7 @@ namespace yz::selftest {
 
 // Index of the selected option in each setting group.
 struct Selection {
-    int category = 0;   // 0 全部教科书, 1 中国古代史, 2 中国近现代史, 3 世界近现代史
+    int category = 0; // 0 全部教科书, 1 中国古代史, 2 中国近现代史, 3 世界近现代史
     int order = 0;      // 0 顺序出题, 1 随机抽题
     int difficulty = 0; // 0 一般, 1 中等, 2 较难
 };

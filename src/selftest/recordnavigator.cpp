@@ -13,7 +13,8 @@ RecordNavigator::RecordNavigator(DataConnection* connection, QWidget* parent)
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    const auto button = [this, row](const QString& name, const QString& glyph, void (RecordNavigator::*move)()) {
+    const auto button = [this, row](const QString& name, const QString& glyph,
+                                    void (RecordNavigator::*move)()) {
         auto* b = new QToolButton(this);
         b->setObjectName(name);
         b->setText(glyph);

@@ -8,8 +8,8 @@
 
 namespace yz::selftest {
 
-inline const std::array<QString, 4> kAnswerLetters = {
-    QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C"), QStringLiteral("D")};
+inline const std::array<QString, 4> kAnswerLetters = {QStringLiteral("A"), QStringLiteral("B"),
+                                                      QStringLiteral("C"), QStringLiteral("D")};
 constexpr qint16 kPointsPerRightAnswer = 5;
 
 // Answer sounds, sent through mciSendString only while the answer sound is on.
@@ -19,7 +19,9 @@ inline const QString kTimeUpSound = QStringLiteral("sound\\xuanze.wav");
 
 // The stored answer counts only when it is exactly the chosen letter: a lower-case
 // letter, a blank or a full-width letter makes it a wrong answer.
-inline bool isRightAnswer(const QString& chosen, const QString& stored) { return chosen == stored; }
+inline bool isRightAnswer(const QString& chosen, const QString& stored) {
+    return chosen == stored;
+}
 
 // Score and answer count of one test. Both are 16-bit signed; rather than
 // overflow they stop at their largest values: 32767 answers and 32765 points

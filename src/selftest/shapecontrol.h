@@ -12,8 +12,8 @@ class ShapeControl : public QWidget {
     Q_OBJECT
 public:
     // radius in pixels (0: square corners); an invalid fill leaves it transparent.
-    ShapeControl(QWidget* parent, const QString& name, int radius, const QColor& border, int borderWidth,
-                 const QColor& fill = {});
+    ShapeControl(QWidget* parent, const QString& name, int radius, const QColor& border,
+                 int borderWidth, const QColor& fill = {});
     void setFillColor(const QColor& fill);
     QColor fillColor() const { return fill_; }
     QColor borderColor() const { return border_; }

@@ -51,13 +51,15 @@ void TestSession::timeUp() {
 }
 
 void TestSession::answer(int option) {
-    if (state_ != State::Running || !questionOpen_ || option < 0 || option >= int(kAnswerLetters.size()))
+    if (state_ != State::Running || !questionOpen_ || option < 0 ||
+        option >= int(kAnswerLetters.size()))
         return;
     questionOpen_ = false;
     frontend_.markChosen(option);
     board_.countAnswer();
     frontend_.showAnswerCount(board_.answers());
-    const bool right = isRightAnswer(kAnswerLetters[size_t(option)], frontend_.revealStoredAnswer());
+    const bool right =
+        isRightAnswer(kAnswerLetters[size_t(option)], frontend_.revealStoredAnswer());
     frontend_.showFeedback(right);
     // The switch governs the sound alone: pictures and points count either way.
     if (frontend_.answerSoundOn())

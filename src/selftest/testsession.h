@@ -15,8 +15,8 @@ public:
     virtual ~SessionFrontend() = default;
 
     // Starting a test, in this order.
-    virtual void remindOfTimeLimit() = 0;              // the reminder box
-    virtual void clearResults() = 0;                   // score "0", result captions, options unselected
+    virtual void remindOfTimeLimit() = 0; // the reminder box
+    virtual void clearResults() = 0;      // score "0", result captions, options unselected
     virtual std::optional<QString> askTimeLimit() = 0; // seconds as typed; nullopt when cancelled
     virtual void showTime(const QString& text) = 0;    // the time display (also every tick)
     virtual void setTimersRunning(bool running) = 0;

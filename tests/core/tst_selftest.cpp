@@ -30,17 +30,25 @@ public:
         return limit;
     }
     void showTime(const QString& text) override { times << text; }
-    void setTimersRunning(bool running) override { calls << (running ? "timers on" : "timers off"); }
+    void setTimersRunning(bool running) override {
+        calls << (running ? "timers on" : "timers off");
+    }
     void showStoredCounts() override { calls << "counts"; }
     void showRunningLook(const QString& timeText) override { calls << "running " + timeText; }
     void markChosen(int option) override { calls << QStringLiteral("mark %1").arg(option); }
-    void showAnswerCount(qint16 answers) override { calls << QStringLiteral("answers %1").arg(answers); }
+    void showAnswerCount(qint16 answers) override {
+        calls << QStringLiteral("answers %1").arg(answers);
+    }
     QString revealStoredAnswer() override { return stored; }
-    void showFeedback(bool right) override { calls << (right ? "feedback right" : "feedback wrong"); }
+    void showFeedback(bool right) override {
+        calls << (right ? "feedback right" : "feedback wrong");
+    }
     bool answerSoundOn() const override { return soundOn; }
     void sendAnswerSound(const QString& file) override { calls << "sound " + file; }
     void showPicture(bool right) override { calls << (right ? "picture right" : "picture wrong"); }
-    void showScore(qint16 score, qint16 right) override { calls << QStringLiteral("score %1/%2").arg(score).arg(right); }
+    void showScore(qint16 score, qint16 right) override {
+        calls << QStringLiteral("score %1/%2").arg(score).arg(right);
+    }
     void showIdleLook() override { calls << "idle"; }
     void showVerdict(const Verdict& v) override {
         calls << QStringLiteral("verdict %1").arg(v.band);
@@ -103,11 +111,17 @@ void TestSelfTest::givenQueriesWordForWord_data() {
     QTest::addColumn<int>("order");
     QTest::addColumn<int>("difficulty");
     QTest::addColumn<QString>("query");
-    QTest::newRow("选择题 全部 顺序 一般") << 0 << 0 << 0 << 0 << QStringLiteral("select * from 选择题 where 难度='一般'order by 序号 ASC");
-    QTest::newRow("材料题 古代 随机 中等") << 1 << 1 << 1 << 1
-                                   << QStringLiteral("select * from 材料题 where 难度='中等' and 属性='中国古代史'order by Rnd(序号)");
-    QTest::newRow("问答题 世界 随机 较难") << 2 << 3 << 1 << 2
-                                   << QStringLiteral("select * from 问答题 where 属性='世界近现代史' and 难度='较难' order by Rnd(序号)");
+    QTest::newRow("选择题 全部 顺序 一般")
+        << 0 << 0 << 0 << 0
+        << QStringLiteral("select * from 选择题 where 难度='一般'order by 序号 ASC");
+    QTest::newRow("材料题 古代 随机 中等")
+        << 1 << 1 << 1 << 1
+        << QStringLiteral(
+               "select * from 材料题 where 难度='中等' and 属性='中国古代史'order by Rnd(序号)");
+    QTest::newRow("问答题 世界 随机 较难")
+        << 2 << 3 << 1 << 2
+        << QStringLiteral(
+               "select * from 问答题 where 属性='世界近现代史' and 难度='较难' order by Rnd(序号)");
 }
 
 void TestSelfTest::givenQueriesWordForWord() {
@@ -134,10 +148,12 @@ void TestSelfTest::everyQueryFollowsTheRule() {
                     const QString q = texts[size_t(t)];
                     all.insert(q);
                     const QString D = QStringLiteral("难度='%1'").arg(difficulty[d]);
-                    const QString condition = c == 0   ? D
-                                              : c == 1 ? D + QStringLiteral(" and 属性='中国古代史'")
-                                                       : QStringLiteral("属性='%1' and ").arg(book[c - 1]) + D;
-                    const QString expected = QStringLiteral("select * from ") + kQuestionTables[size_t(t)] +
+                    const QString condition =
+                        c == 0   ? D
+                        : c == 1 ? D + QStringLiteral(" and 属性='中国古代史'")
+                                 : QStringLiteral("属性='%1' and ").arg(book[c - 1]) + D;
+                    const QString expected = QStringLiteral("select * from ") +
+                                             kQuestionTables[size_t(t)] +
                                              QStringLiteral(" where ") + condition +
                                              (o == 0 ? QStringLiteral(" order by 序号 ASC")
                                                      : QStringLiteral(" order by Rnd(序号)"));
@@ -165,8 +181,11 @@ void TestSelfTest::irregularBlanksDoNotChangeTheResult() {
                 const int n = number--;
                 for (const QString& t : kQuestionTables)
                     QVERIFY(folder.insert(schema::kQuestionsFile, t,
-                                          {{"序号", n}, {"内容", QStringLiteral("题%1").arg(n)}, {"答案", "A"},
-                                           {"难度", difficulty[d]}, {"属性", book[b]}}) > 0);
+                                          {{"序号", n},
+                                           {"内容", QStringLiteral("题%1").arg(n)},
+                                           {"答案", "A"},
+                                           {"难度", difficulty[d]},
+                                           {"属性", book[b]}}) > 0);
                 rows.append({n, book[b] + '|' + difficulty[d]});
             }
     DataConnection data;
@@ -182,7 +201,8 @@ void TestSelfTest::irregularBlanksDoNotChangeTheResult() {
                         got << data.value("序号").toInt();
                     QList<int> expected;
                     for (const auto& [n, key] : rows)
-                        if (key.endsWith(difficulty[d]) && (c == 0 || key.startsWith(book[c - 1] + '|')))
+                        if (key.endsWith(difficulty[d]) &&
+                            (c == 0 || key.startsWith(book[c - 1] + '|')))
                             expected << n;
                     std::sort(expected.begin(), expected.end());
                     if (o == 1)
@@ -293,16 +313,26 @@ void TestSelfTest::verdictBands_data() {
     const QString h2 = QStringLiteral("友情提示：务必补缺补漏提高学习能力！");
     const QString h3 = QStringLiteral("友情提示：希望再接再励不断取得进步！");
     const QString h4 = QStringLiteral("友情提示：务必发挥所长力求举一反三！");
-    QTest::newRow("no answer") << 0 << 60.0 << 1 << QStringLiteral("\r\n你总共得了0分！别泄气，重新再来!") << h1;
-    QTest::newRow("r = 15") << 15 << 60.0 << 1 << QStringLiteral("\r\n你总共得了15分！别泄气，重新再来!") << h1;
-    QTest::newRow("r = 20 exactly") << 20 << 60.0 << 1 << QStringLiteral("\r\n你总共得了20分！别泄气，重新再来!") << h1;
-    QTest::newRow("r just over 20") << 10 << 29.9 << 2 << QStringLiteral("\r\n你总共得了10分！表现不错，继续努力!") << h2;
-    QTest::newRow("r = 55") << 55 << 60.0 << 2 << QStringLiteral("\r\n你总共得了55分！表现不错，继续努力!") << h2;
-    QTest::newRow("r = 60 exactly") << 60 << 60.0 << 3 << QStringLiteral("\r\n你答的还可以啊!总共得了60分！") << h3;
-    QTest::newRow("r = 95") << 95 << 60.0 << 3 << QStringLiteral("\r\n你答的还可以啊!总共得了95分！") << h3;
-    QTest::newRow("r = 100 exactly") << 100 << 60.0 << 4 << QStringLiteral("\r\n你总共得了100分！祝你更上一层楼！") << h4;
-    QTest::newRow("r = 100 over 30 s") << 50 << 30.0 << 4 << QStringLiteral("\r\n你总共得了50分！祝你更上一层楼！") << h4;
-    QTest::newRow("huge limit") << 32765 << 1e308 << 1 << QStringLiteral("\r\n你总共得了32765分！别泄气，重新再来!") << h1;
+    QTest::newRow("no answer") << 0 << 60.0 << 1
+                               << QStringLiteral("\r\n你总共得了0分！别泄气，重新再来!") << h1;
+    QTest::newRow("r = 15") << 15 << 60.0 << 1
+                            << QStringLiteral("\r\n你总共得了15分！别泄气，重新再来!") << h1;
+    QTest::newRow("r = 20 exactly")
+        << 20 << 60.0 << 1 << QStringLiteral("\r\n你总共得了20分！别泄气，重新再来!") << h1;
+    QTest::newRow("r just over 20")
+        << 10 << 29.9 << 2 << QStringLiteral("\r\n你总共得了10分！表现不错，继续努力!") << h2;
+    QTest::newRow("r = 55") << 55 << 60.0 << 2
+                            << QStringLiteral("\r\n你总共得了55分！表现不错，继续努力!") << h2;
+    QTest::newRow("r = 60 exactly")
+        << 60 << 60.0 << 3 << QStringLiteral("\r\n你答的还可以啊!总共得了60分！") << h3;
+    QTest::newRow("r = 95") << 95 << 60.0 << 3
+                            << QStringLiteral("\r\n你答的还可以啊!总共得了95分！") << h3;
+    QTest::newRow("r = 100 exactly")
+        << 100 << 60.0 << 4 << QStringLiteral("\r\n你总共得了100分！祝你更上一层楼！") << h4;
+    QTest::newRow("r = 100 over 30 s")
+        << 50 << 30.0 << 4 << QStringLiteral("\r\n你总共得了50分！祝你更上一层楼！") << h4;
+    QTest::newRow("huge limit") << 32765 << 1e308 << 1
+                                << QStringLiteral("\r\n你总共得了32765分！别泄气，重新再来!") << h1;
 }
 
 void TestSelfTest::verdictBands() {
@@ -365,7 +395,8 @@ void TestSelfTest::sessionStartNeedsNumericLimit() {
         QVERIFY(fe.times.isEmpty());
         return;
     }
-    QCOMPARE(fe.calls, (QStringList{"remind", "clear", "ask", "timers on", "counts", "running " + *limit}));
+    QCOMPARE(fe.calls,
+             (QStringList{"remind", "clear", "ask", "timers on", "counts", "running " + *limit}));
     QCOMPARE(fe.times, QStringList{*limit});
 }
 
@@ -385,7 +416,8 @@ void TestSelfTest::sessionRunsToVerdictInOrder() {
     QVERIFY(fe.calls.isEmpty());
     s.tick();
     QCOMPARE(fe.times.last(), QStringLiteral("0"));
-    QCOMPARE(fe.calls, (QStringList{"timers off", "sound sound\\xuanze.wav", "idle", "verdict 3", "again"}));
+    QCOMPARE(fe.calls,
+             (QStringList{"timers off", "sound sound\\xuanze.wav", "idle", "verdict 3", "again"}));
     QCOMPARE(fe.verdicts.first().message, QStringLiteral("\r\n你答的还可以啊!总共得了60分！"));
     QCOMPARE(s.state(), TestSession::State::Results);
     QCOMPARE(s.board().score(), qint16(0));
@@ -404,15 +436,15 @@ void TestSelfTest::sessionMarksOncePerOpening() {
     fe.calls.clear();
     s.answer(0);
     s.answer(0); // the marked option is clicked again
-    QCOMPARE(fe.calls, (QStringList{"mark 0", "answers 1", "feedback right", "sound sound\\right.wav",
-                                    "picture right", "score 5/1"}));
+    QCOMPARE(fe.calls, (QStringList{"mark 0", "answers 1", "feedback right",
+                                    "sound sound\\right.wav", "picture right", "score 5/1"}));
     s.closeQuestion();
     s.reopenQuestion();
     fe.stored = "a";
     fe.calls.clear();
     s.answer(0);
-    QCOMPARE(fe.calls, (QStringList{"mark 0", "answers 2", "feedback wrong", "sound sound\\error.wav",
-                                    "picture wrong"}));
+    QCOMPARE(fe.calls, (QStringList{"mark 0", "answers 2", "feedback wrong",
+                                    "sound sound\\error.wav", "picture wrong"}));
     QCOMPARE(s.board().score(), qint16(5));
 }
 
@@ -424,7 +456,8 @@ void TestSelfTest::soundSwitchGovernsSoundsOnly() {
     QVERIFY(s.start());
     fe.calls.clear();
     s.answer(0);
-    QCOMPARE(fe.calls, (QStringList{"mark 0", "answers 1", "feedback right", "picture right", "score 5/1"}));
+    QCOMPARE(fe.calls,
+             (QStringList{"mark 0", "answers 1", "feedback right", "picture right", "score 5/1"}));
     s.reopenQuestion();
     s.answer(1);
     fe.calls.clear();
@@ -449,7 +482,8 @@ void TestSelfTest::nonPositiveLimitEndsWithError() {
     QVERIFY(s.start());
     fe.calls.clear();
     s.tick();
-    QCOMPARE(fe.calls, (QStringList{"timers off", "sound sound\\xuanze.wav", "idle", "time error", "again"}));
+    QCOMPARE(fe.calls,
+             (QStringList{"timers off", "sound sound\\xuanze.wav", "idle", "time error", "again"}));
     QVERIFY(!s.isRunning());
 }
 

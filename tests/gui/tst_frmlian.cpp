@@ -36,7 +36,8 @@ const QString kMaterial = QStringLiteral("材料题");
 const QString kEssay = QStringLiteral("问答题");
 
 void addQuestion(const TestFolder& folder, const QString& table, int number, const QString& answer,
-                 const QString& difficulty = QStringLiteral("一般"), const QString& book = QStringLiteral("中国古代史")) {
+                 const QString& difficulty = QStringLiteral("一般"),
+                 const QString& book = QStringLiteral("中国古代史")) {
     QVERIFY(folder.insert(schema::kQuestionsFile, table,
                           {{"序号", number},
                            {"内容", QStringLiteral("%1第%2题").arg(table).arg(number)},
@@ -51,11 +52,13 @@ void click(QWidget* w) {
 }
 
 void mouseAt(QWidget* w, QPoint at) {
-    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
-                     Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, QPointF(at), w->mapToGlobal(QPointF(at)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QCoreApplication::sendEvent(w, &move);
 }
-void mouseOver(QWidget* w) { mouseAt(w, w->rect().center()); }
+void mouseOver(QWidget* w) {
+    mouseAt(w, w->rect().center());
+}
 // A move over the container itself, where no control lies.
 void mouseOverBackground(QWidget* w) {
     for (int y = w->height() - 3; y > 0; y -= 3)
@@ -96,8 +99,12 @@ private:
         auto* c = get(name);
         return c && c->isEnabled();
     }
-    QString music(const QString& verb) const { return verb + shortApplicationPath() + "sound\\3.MID"; }
-    QString answerSound(const QString& file) const { return "play " + shortApplicationPath() + "sound\\" + file; }
+    QString music(const QString& verb) const {
+        return verb + shortApplicationPath() + "sound\\3.MID";
+    }
+    QString answerSound(const QString& file) const {
+        return "play " + shortApplicationPath() + "sound\\" + file;
+    }
     QStringList sentStrings() const {
         QStringList out;
         for (const auto& c : sound->calls)
@@ -143,6 +150,7 @@ private slots:
     void optionClickRunsCheckAgain();
     void categoryWithoutQuestionsLeavesFieldsEmpty();
     void storedCountsAreOfWholeTables();
+    void emptyQuestionTables();
 
     void fullTestEndsInItsBand_data();
     void fullTestEndsInItsBand();
@@ -193,7 +201,8 @@ void TestFrmlian::cleanup() {
 void TestFrmlian::loadsIntoTheWelcomeState() {
     standardQuestions();
     open();
-    QCOMPARE(w->windowTitle(), QStringLiteral("百炼成钢          ★文科历史试题三大板块自我限时仿真实测★"));
+    QCOMPARE(w->windowTitle(),
+             QStringLiteral("百炼成钢          ★文科历史试题三大板块自我限时仿真实测★"));
     QVERIFY(shortApplicationPath().startsWith(folder->path()));
     QCOMPARE(sound->calls, (QList<doubles::SoundCall>{{"mciExecute", music("play ")}}));
     QCOMPARE(random->seeded, 1);
@@ -205,16 +214,17 @@ void TestFrmlian::loadsIntoTheWelcomeState() {
     QVERIFY(shown("Image13") && shown("Labeltishi"));
     QVERIFY(!shown("Shape5") && !shown("Frame3") && !shown("Frame4"));
     QCOMPARE(get<QPushButton>("Command16")->text(), QStringLiteral("开始测试"));
-    QCOMPARE(get<QPushButton>("Command16")->palette().color(QPalette::Button), QColor(255, 204, 238));
+    QCOMPARE(get<QPushButton>("Command16")->palette().color(QPalette::Button),
+             QColor(255, 204, 238));
     QVERIFY(!shown("Picture2") && !shown("Picture4") && !shown("Txtcailiao") && !shown("Txtwenda"));
     // Both answer tabs start with only 查看答案 showing, every button disabled.
     for (const char* b : {"Command6", "Command9"})
         QVERIFY(shown(b));
     for (const char* b : {"Command7", "Command10"})
         QVERIFY(!shown(b));
-    for (const char* b : {"Command5", "Command6", "Command7", "Command13", "Command14", "Command9", "Command10",
-                             "Command11next", "Command15prev", "Command12", "Comdxzprev", "Comdxznext",
-                             "Option4(0)", "Option4(1)", "Option4(2)", "Option4(3)"})
+    for (const char* b : {"Command5", "Command6", "Command7", "Command13", "Command14", "Command9",
+                          "Command10", "Command11next", "Command15prev", "Command12", "Comdxzprev",
+                          "Comdxznext", "Option4(0)", "Option4(1)", "Option4(2)", "Option4(3)"})
         QVERIFY2(!enabled(b), qPrintable(b));
     QVERIFY(get<QRadioButton>("Option3(0)")->isChecked());
     QVERIFY(get<QRadioButton>("Option1(0)")->isChecked());
@@ -248,7 +258,8 @@ void TestFrmlian::optionClickRunsCheckAgain() {
     click(get("Option2(0)"));
     const auto queries = selftest::check({1, 1, 0});
     for (int i = 0; i < 3; ++i)
-        QCOMPARE(get<DataConnection>(QStringLiteral("Data1(%1)").arg(i))->recordSource(), queries[size_t(i)]);
+        QCOMPARE(get<DataConnection>(QStringLiteral("Data1(%1)").arg(i))->recordSource(),
+                 queries[size_t(i)]);
     auto* data = get<DataConnection>("Data1(0)");
     QCOMPARE(data->recordCount(), 4);
     data->moveLast();
@@ -290,6 +301,26 @@ void TestFrmlian::storedCountsAreOfWholeTables() {
     QCOMPARE(text("Label3(2)"), QStringLiteral("存库题量：2"));
 }
 
+void TestFrmlian::emptyQuestionTables() {
+    open();
+    QVERIFY(dialogs->boxes.isEmpty());
+    dialogs->inputs.append(QStringLiteral("2"));
+    click(get("Image13")); // the welcome picture starts a test like 开始测试
+    QVERIFY(w->isTestRunning());
+    QCOMPARE(dialogs->prompts.size(), 1);
+    for (int i = 0; i < 3; ++i)
+        QCOMPARE(text(QStringLiteral("Label3(%1)").arg(i)), QStringLiteral("存库题量：0"));
+    answer(2);
+    QCOMPARE(text("Label9"), QStringLiteral("对不起,你答错啦！"));
+    click(get("Comdxznext"));
+    click(get("Comdxzprev"));
+    for (const char* b : {"Command13", "Command14", "Command11next", "Command15prev", "Command9"})
+        click(get(b));
+    QCOMPARE(get<QPlainTextEdit>("Text3")->toPlainText(), QString());
+    tick(2);
+    QCOMPARE(dialogs->boxes.last().text, QStringLiteral("\r\n你总共得了0分！别泄气，重新再来!"));
+}
+
 void TestFrmlian::fullTestEndsInItsBand_data() {
     QTest::addColumn<int>("right");
     QTest::addColumn<int>("wrong");
@@ -319,8 +350,9 @@ void TestFrmlian::fullTestEndsInItsBand() {
     QCOMPARE(dialogs->boxes.size(), 1);
     QCOMPARE(dialogs->boxes[0].text, QStringLiteral("请结合自己学习基础相应延长或减少设定时间！"));
     QCOMPARE(dialogs->boxes[0].icon, MsgIcon::None);
-    QCOMPARE(dialogs->prompts, (QList<QPair<QString, QString>>{
-                                   {"请你输入测试时间（单位为秒）：", "建议：结合自己学习基础设置测试时间"}}));
+    QCOMPARE(dialogs->prompts,
+             (QList<QPair<QString, QString>>{
+                 {"请你输入测试时间（单位为秒）：", "建议：结合自己学习基础设置测试时间"}}));
     QVERIFY(w->isTestRunning());
     QCOMPARE(get<QPushButton>("Command16")->text(), QStringLiteral("正在测试"));
     QVERIFY(!enabled("Command16"));
@@ -333,7 +365,8 @@ void TestFrmlian::fullTestEndsInItsBand() {
         expectedSounds << answerSound(i < right ? "right.wav" : "error.wav");
         click(get("Comdxznext"));
     }
-    QCOMPARE(text("Lbltiliang"), right + wrong ? QStringLiteral("您总共作答：%1题").arg(right + wrong) : QString());
+    QCOMPARE(text("Lbltiliang"),
+             right + wrong ? QStringLiteral("您总共作答：%1题").arg(right + wrong) : QString());
     tick(59);
     QCOMPARE(text("LblTime"), QStringLiteral("1"));
     QVERIFY(w->isTestRunning());
@@ -358,7 +391,8 @@ void TestFrmlian::fullTestEndsInItsBand() {
     QCOMPARE(get("Image13")->mapTo(get("SSTab1"), QPoint(0, 0)).y(), ui::px(1195));
     QVERIFY(!shown("Label7") && !shown("Image1") && !shown("Image2"));
     QCOMPARE(text("Label5"), QString());
-    for (const char* c : {"Comdxzprev", "Comdxznext", "Option4(0)", "Command5", "Command13", "Command11next"})
+    for (const char* c :
+         {"Comdxzprev", "Comdxznext", "Option4(0)", "Command5", "Command13", "Command11next"})
         QVERIFY2(!enabled(c), qPrintable(c));
     QVERIFY(!shown("Picture1") && !shown("Picture3"));
     QCOMPARE(w->statusText(2), QStringLiteral("进行历史三大题型自我测试..."));
@@ -404,11 +438,13 @@ void TestFrmlian::marksAnswer() {
     for (int i = 1; i < 4; ++i)
         QVERIFY(!enabled(QStringLiteral("Option4(%1)").arg(i)));
     QCOMPARE(text("Lbltiliang"), QStringLiteral("您总共作答：1题"));
-    QCOMPARE(sentStrings(), soundOn ? QStringList{answerSound(right ? "right.wav" : "error.wav")} : QStringList());
+    QCOMPARE(sentStrings(),
+             soundOn ? QStringList{answerSound(right ? "right.wav" : "error.wav")} : QStringList());
     // Pictures and points do not depend on the answer-sound switch.
     QCOMPARE(shown("Image1"), right);
     QCOMPARE(shown("Image2"), !right);
-    QCOMPARE(text("Label9"), right ? QStringLiteral("恭喜你答对啦！") : QStringLiteral("对不起,你答错啦！"));
+    QCOMPARE(text("Label9"),
+             right ? QStringLiteral("恭喜你答对啦！") : QStringLiteral("对不起,你答错啦！"));
     QCOMPARE(text("LblScore"), right ? QStringLiteral("5") : QStringLiteral("0"));
     QCOMPARE(text("Label11fenshu"), right ? QStringLiteral("得分：5") : QString());
     QCOMPARE(shown("Lblduicuo"), right);
@@ -566,24 +602,26 @@ void TestFrmlian::backAndForwardReopensQuestion() {
 
 void TestFrmlian::answerTabs_data() {
     QTest::addColumn<int>("tab");
-    QTest::addColumn<QStringList>("names"); // own, show, hide, previous, next, answer panel, own text, 属性 label
+    QTest::addColumn<QStringList>(
+        "names"); // own, show, hide, previous, next, answer panel, own text, 属性 label
     QTest::addColumn<QString>("kind");
-    QTest::newRow("材料题") << 1
-                         << QStringList{"Command5", "Command6", "Command7", "Command14", "Command13", "Picture4",
-                                        "Txtcailiao", "Label20(4)", "Text5"}
-                         << " 材料题";
-    QTest::newRow("问答题") << 2
-                         << QStringList{"Command12", "Command9", "Command10", "Command15prev", "Command11next",
-                                        "Picture2", "Txtwenda", "Label20(6)", "Text4"}
-                         << " 问答题";
+    QTest::newRow("材料题") << 1 << QStringList{"Command5",   "Command6",   "Command7",
+                                                "Command14",  "Command13",  "Picture4",
+                                                "Txtcailiao", "Label20(4)", "Text5"}
+                            << " 材料题";
+    QTest::newRow("问答题") << 2 << QStringList{"Command12",     "Command9",      "Command10",
+                                                "Command15prev", "Command11next", "Picture2",
+                                                "Txtwenda",      "Label20(6)",    "Text4"}
+                            << " 问答题";
 }
 
 void TestFrmlian::answerTabs() {
     QFETCH(int, tab);
     QFETCH(QStringList, names);
     QFETCH(QString, kind);
-    const QString own = names[0], show = names[1], hide = names[2], previous = names[3], next = names[4],
-                  panel = names[5], box = names[6], number = names[7], reference = names[8];
+    const QString own = names[0], show = names[1], hide = names[2], previous = names[3],
+                  next = names[4], panel = names[5], box = names[6], number = names[7],
+                  reference = names[8];
     standardQuestions();
     open();
     get<QTabWidget>("SSTab1")->setCurrentIndex(tab);
@@ -702,7 +740,8 @@ void TestFrmlian::switches() {
     QCOMPARE(sound->calls.size(), 2); // the answer-sound switch sends nothing itself
 
     click(get("LblTime"));
-    QCOMPARE(dialogs->boxes.last().text, QStringLiteral("请结合自己学习基础相应延长或减少设定时间！"));
+    QCOMPARE(dialogs->boxes.last().text,
+             QStringLiteral("请结合自己学习基础相应延长或减少设定时间！"));
 }
 
 void TestFrmlian::dataErrorsAreShownAndWindowStaysUsable_data() {
