@@ -1,4 +1,5 @@
 #include "services.h"
+#include "audiolibrary.h"
 
 #include <random>
 
@@ -12,7 +13,9 @@ public:
 
 class SystemRandom final : public Random {
 public:
-    void randomize() override { engine_.seed(std::random_device{}() ^ quint32(QDateTime::currentMSecsSinceEpoch())); }
+    void randomize() override {
+        engine_.seed(std::random_device{}() ^ quint32(QDateTime::currentMSecsSinceEpoch()));
+    }
     double rnd() override { return std::uniform_real_distribution<double>(0.0, 1.0)(engine_); }
 
 private:
@@ -37,7 +40,22 @@ public:
     bool openDocument(const QString&) override { return false; }
 };
 
+// What the real back-end answers when no audio device opens.
+class SilentSound final : public SoundCommands {
+public:
+    void mciExecute(const QString&) override {}
+    QString mciSendString(const QString&) override { return {}; }
+};
+
 } // namespace
+
+std::unique_ptr<SoundCommands> makeSoundCommands() {
+    if (auto make =
+            reinterpret_cast<YzMakeSoundCommands>(audio::resolveBackEnd(audio::kMakeSoundCommands)))
+        if (SoundCommands* real = make())
+            return std::unique_ptr<SoundCommands>(real);
+    return std::make_unique<SilentSound>();
+}
 
 Services& services() {
     static Services instance;
@@ -50,11 +68,21 @@ template <typename T, typename Make> static T& ensure(std::unique_ptr<T>& slot, 
     return *slot;
 }
 
-SoundCommands& sound() { return ensure(services().sound, makeSoundCommands); }
-Shell& shell() { return ensure(services().shell, [] { return std::make_unique<SilentShell>(); }); }
-Clock& clock() { return ensure(services().clock, [] { return std::make_unique<SystemClock>(); }); }
-Random& random() { return ensure(services().random, [] { return std::make_unique<SystemRandom>(); }); }
-Screen& screen() { return ensure(services().screen, [] { return std::make_unique<SilentScreen>(); }); }
+SoundCommands& sound() {
+    return ensure(services().sound, makeSoundCommands);
+}
+Shell& shell() {
+    return ensure(services().shell, [] { return std::make_unique<SilentShell>(); });
+}
+Clock& clock() {
+    return ensure(services().clock, [] { return std::make_unique<SystemClock>(); });
+}
+Random& random() {
+    return ensure(services().random, [] { return std::make_unique<SystemRandom>(); });
+}
+Screen& screen() {
+    return ensure(services().screen, [] { return std::make_unique<SilentScreen>(); });
+}
 WordProcessor& wordProcessor() {
     return ensure(services().word, [] { return std::make_unique<SilentWordProcessor>(); });
 }

@@ -86,7 +86,8 @@ Random& random();
 Screen& screen();
 WordProcessor& wordProcessor();
 
-// The real sound back-end (sound_mci.cpp); silent when no audio device opens.
+// The real sound back-end (sound_mci.cpp, in the audio library loaded on the
+// first call); silent when the library is missing or no audio device opens.
 std::unique_ptr<SoundCommands> makeSoundCommands();
 
 } // namespace yz

@@ -10,6 +10,7 @@
 // Times are milliseconds. Positions are kept by a clock per device, since
 // neither the mixer's chunks nor the synthesiser report where they are.
 
+#include "audiolibrary.h"
 #include "audiooutput.h"
 #include "mcicommand.h"
 #include "services.h"
@@ -24,6 +25,7 @@
 #include <SDL_mixer.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace yz {
 namespace {
@@ -450,9 +452,9 @@ private:
 };
 
 } // namespace
-
-std::unique_ptr<SoundCommands> makeSoundCommands() {
-    return std::make_unique<MixerSound>();
-}
-
 } // namespace yz
+
+extern "C" Q_DECL_EXPORT yz::SoundCommands* yz_audio_make_sound_commands() {
+    return new yz::MixerSound;
+}
+static_assert(std::is_same_v<decltype(&yz_audio_make_sound_commands), YzMakeSoundCommands>);

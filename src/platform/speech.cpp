@@ -1,4 +1,5 @@
 #include "speech.h"
+#include "audiolibrary.h"
 #include "services.h"
 
 namespace yz {
@@ -26,6 +27,37 @@ bool VoiceToken::isChinese() const {
                 return true;
     }
     return false;
+}
+
+namespace {
+
+// Behaves as the espeak-ng back-end does when its engine cannot start.
+class SilentSpeech final : public Speech {
+public:
+    std::shared_ptr<Speech> createVoice() override { return nullptr; }
+    int Rate() const override { return rate_; }
+    bool setRate(int rate) override {
+        if (rate < -10 || rate > 10)
+            return false;
+        rate_ = rate;
+        return true;
+    }
+    std::optional<VoiceTokens> GetVoices() const override { return std::nullopt; }
+    VoiceToken Voice() const override { return {}; }
+    bool setVoice(const VoiceToken&) override { return false; }
+    int Speak(const QString&, int) override { return -1; }
+
+private:
+    int rate_ = 0;
+};
+
+} // namespace
+
+std::shared_ptr<Speech> makeSpeech() {
+    if (auto make = reinterpret_cast<YzMakeSpeech>(audio::resolveBackEnd(audio::kMakeSpeech)))
+        if (Speech* real = make())
+            return std::shared_ptr<Speech>(real);
+    return std::make_shared<SilentSpeech>();
 }
 
 Speech& speech() {

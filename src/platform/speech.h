@@ -89,7 +89,8 @@ signals:
 // back-end on first use.
 Speech& speech();
 
-// The real back-end (speech_espeak.cpp).
+// The real back-end (speech_espeak.cpp, in the audio library loaded on the
+// first call); an engine that cannot run when the library is missing.
 std::shared_ptr<Speech> makeSpeech();
 
 } // namespace yz

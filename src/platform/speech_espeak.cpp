@@ -4,6 +4,7 @@
 // user-interface thread.
 
 #include "speech_espeak.h"
+#include "audiolibrary.h"
 #include "audiooutput.h"
 #include "speech.h"
 
@@ -25,6 +26,7 @@
 #include <deque>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -470,10 +472,6 @@ void EspeakEngine::finishHead() {
 
 } // namespace
 
-std::shared_ptr<Speech> makeSpeech() {
-    return std::make_shared<EspeakVoice>();
-}
-
 std::optional<SpokenText> espeakRender(const QString& text, const QString& voiceId, int rate) {
     if (rate < -10 || rate > 10)
         return std::nullopt;
@@ -488,3 +486,8 @@ QList<VoiceToken> espeakVoices() {
 }
 
 } // namespace yz
+
+extern "C" Q_DECL_EXPORT yz::Speech* yz_audio_make_speech() {
+    return new yz::EspeakVoice;
+}
+static_assert(std::is_same_v<decltype(&yz_audio_make_speech), YzMakeSpeech>);
