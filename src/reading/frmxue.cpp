@@ -37,7 +37,12 @@ static void initReadingResources() { Q_INIT_RESOURCE(reading); }
 namespace yz::reading {
 namespace {
 
+using ui::buttonFace;
+using ui::buttonText;
+using ui::makeButton;
+using ui::makeLabel;
 using ui::place;
+using ui::svgPicture;
 
 const QString kArticleTable = QStringLiteral("砚舟");
 const QString kClassicsTable = QStringLiteral("古典名篇");
@@ -58,31 +63,6 @@ const QColor kTitleMagenta(255, 0, 255);
 
 // Button indices of Command1 that the reading options show and hide.
 constexpr std::array<int, 7> kOptionButtons{0, 1, 2, 3, 4, 7, 8};
-
-QColor buttonText() { return QApplication::palette().color(QPalette::ButtonText); }
-
-QPixmap svgPicture(const QString& resource, QSize size) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QSvgRenderer svg(resource);
-    QPainter p(&pm);
-    svg.render(&p);
-    return pm;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption = {}) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& tip) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    b->setToolTip(tip);
-    return b;
-}
 
 ui::BoundLineEdit* makeField(QWidget* parent, DataConnection* data, const QString& field, const QString& name) {
     auto* e = new ui::BoundLineEdit(data, field, parent);

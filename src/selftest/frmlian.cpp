@@ -37,7 +37,12 @@ static void initSelftestResources() {
 namespace yz::selftest {
 namespace {
 
+using ui::buttonFace;
+using ui::buttonText;
+using ui::makeButton;
+using ui::makeLabel;
 using ui::place;
+using ui::svgPicture;
 
 const QString kMusic = QStringLiteral("sound\\3.MID");
 const QString kIdleStatus = QStringLiteral("进行历史三大题型自我测试...");
@@ -49,35 +54,6 @@ const QColor kStartColor(255, 204, 238);
 constexpr int kTabStripTwips = 390;
 void placeOnTab(QWidget* w, int left, int top, int width, int height) {
     place(w, left, top - kTabStripTwips, width, height);
-}
-
-QColor buttonFace() {
-    return QApplication::palette().color(QPalette::Button);
-}
-QColor buttonText() {
-    return QApplication::palette().color(QPalette::ButtonText);
-}
-
-QPixmap svgPicture(const QString& resource, QSize size) {
-    QPixmap pm(size);
-    pm.fill(Qt::transparent);
-    QSvgRenderer svg(resource);
-    QPainter p(&pm);
-    svg.render(&p);
-    return pm;
-}
-
-QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption = {}) {
-    auto* l = new QLabel(caption, parent);
-    l->setObjectName(name);
-    l->setTextFormat(Qt::PlainText);
-    return l;
-}
-
-QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption) {
-    auto* b = new QPushButton(caption, parent);
-    b->setObjectName(name);
-    return b;
 }
 
 QRadioButton* makeOption(QWidget* parent, const QString& name, const QString& caption,

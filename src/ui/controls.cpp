@@ -1,6 +1,10 @@
 #include "controls.h"
 
+#include <QApplication>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QSvgRenderer>
 
 namespace yz::ui {
 
@@ -60,5 +64,32 @@ void ImageControl::setPicture(const QPixmap& picture) {
     picture_ = picture;
     setPixmap(picture);
 }
+
+QPixmap svgPicture(const QString& resource, QSize size) {
+    QPixmap pm(size);
+    pm.fill(Qt::transparent);
+    QSvgRenderer svg(resource);
+    QPainter p(&pm);
+    svg.render(&p);
+    return pm;
+}
+
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption) {
+    auto* l = new QLabel(caption, parent);
+    l->setObjectName(name);
+    l->setTextFormat(Qt::PlainText);
+    return l;
+}
+
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption, const QString& tooltip) {
+    auto* b = new QPushButton(caption, parent);
+    b->setObjectName(name);
+    if (!tooltip.isEmpty())
+        b->setToolTip(tooltip);
+    return b;
+}
+
+QColor buttonFace() { return QApplication::palette().color(QPalette::Button); }
+QColor buttonText() { return QApplication::palette().color(QPalette::ButtonText); }
 
 } // namespace yz::ui

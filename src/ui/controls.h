@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QPixmap>
 
+class QPushButton;
+
 namespace yz::ui {
 
 class ClickLabel : public QLabel {
@@ -42,5 +44,17 @@ public:
 private:
     QPixmap picture_;
 };
+
+// A picture drawn from an SVG resource at the given size.
+QPixmap svgPicture(const QString& resource, QSize size);
+
+// A plain-text label or a push button, named by its control name.
+QLabel* makeLabel(QWidget* parent, const QString& name, const QString& caption = {});
+QPushButton* makeButton(QWidget* parent, const QString& name, const QString& caption,
+                        const QString& tooltip = {});
+
+// The platform's button-face colour and its text colour.
+QColor buttonFace();
+QColor buttonText();
 
 } // namespace yz::ui
