@@ -2,9 +2,16 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLocalSocket>
+#include <QFile>
 #include <QStandardPaths>
 #include <QThread>
+
+#include <cstring>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace yz {
 namespace {
@@ -23,6 +30,17 @@ QString instanceFolder() {
     return QDir::tempPath();
 }
 
+// False when the path does not fit a socket address.
+bool socketAddress(const QString& path, sockaddr_un* address) {
+    const QByteArray name = QFile::encodeName(path);
+    *address = {};
+    address->sun_family = AF_UNIX;
+    if (size_t(name.size()) >= sizeof address->sun_path)
+        return false;
+    std::memcpy(address->sun_path, name.constData(), size_t(name.size()));
+    return true;
+}
+
 } // namespace
 
 SingleInstance::SingleInstance(const QString& key, const QString& folder) {
@@ -35,7 +53,11 @@ SingleInstance::SingleInstance(const QString& key, const QString& folder) {
 }
 
 SingleInstance::~SingleInstance() {
-    server_.close();
+    answering_.reset();
+    if (listener_ >= 0) {
+        ::close(listener_);
+        QFile::remove(socketPath());
+    }
     if (lock_)
         lock_->unlock();
 }
@@ -57,14 +79,21 @@ bool SingleInstance::acquire() {
 }
 
 bool SingleInstance::otherAnswers() const {
+    sockaddr_un address;
+    if (!socketAddress(socketPath(), &address))
+        return false;
     // The running instance listens a moment after it takes the lock; give a
     // program that is just starting time to answer.
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 1000) {
-        QLocalSocket socket;
-        socket.connectToServer(socketPath());
-        if (socket.waitForConnected(200))
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd < 0)
+            return false;
+        const bool answered =
+            ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+        ::close(fd);
+        if (answered)
             return true;
         QThread::msleep(50);
     }
@@ -72,15 +101,26 @@ bool SingleInstance::otherAnswers() const {
 }
 
 bool SingleInstance::takeOver() {
-    QLocalServer::removeServer(socketPath());
-    server_.setSocketOptions(QLocalServer::UserAccessOption);
-    server_.listen(socketPath());
+    sockaddr_un address;
+    QFile::remove(socketPath());
+    if (!socketAddress(socketPath(), &address))
+        return true; // runs all the same; a later start then waits a second and takes over
+    listener_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener_ < 0)
+        return true;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(listener_, 8) != 0) {
+        ::close(listener_);
+        listener_ = -1;
+        return true;
+    }
+    // Only the user's own programs may ask.
+    ::chmod(address.sun_path, S_IRUSR | S_IWUSR);
     // A caller is only told that we run; the connection is closed at once.
-    QObject::connect(&server_, &QLocalServer::newConnection, &server_, [this] {
-        while (QLocalSocket* s = server_.nextPendingConnection()) {
-            s->disconnectFromServer();
-            s->deleteLater();
-        }
+    answering_ = std::make_unique<QSocketNotifier>(listener_, QSocketNotifier::Read);
+    QObject::connect(answering_.get(), &QSocketNotifier::activated, answering_.get(), [this] {
+        for (int fd; (fd = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC)) >= 0;)
+            ::close(fd);
     });
     return true;
 }

@@ -4,8 +4,8 @@
 // that a lock left behind by a crashed run (whose process number the system
 // may have handed to another program since) never blocks the next start.
 
-#include <QLocalServer>
 #include <QLockFile>
+#include <QSocketNotifier>
 #include <QString>
 
 #include <memory>
@@ -16,7 +16,8 @@ class SingleInstance {
 public:
     // folder: where the lock and socket live; empty for the user's runtime
     // folder (the temporary folder, with the user's name, where there is none).
-    explicit SingleInstance(const QString& key = QStringLiteral("yanzhou"), const QString& folder = {});
+    explicit SingleInstance(const QString& key = QStringLiteral("yanzhou"),
+                            const QString& folder = {});
     ~SingleInstance();
 
     // True when this is the only running instance; it then holds the lock
@@ -32,7 +33,10 @@ private:
 
     QString base_;
     std::unique_ptr<QLockFile> lock_;
-    QLocalServer server_;
+    // A plain Unix socket rather than QLocalServer, which would bring Qt Network
+    // and its Kerberos and proxy libraries into every start.
+    int listener_ = -1;
+    std::unique_ptr<QSocketNotifier> answering_;
 };
 
 } // namespace yz
