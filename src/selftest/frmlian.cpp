@@ -1,7 +1,7 @@
 #include "frmlian.h"
 
-#include "selftest/recordnavigator.h"
-#include "selftest/shapecontrol.h"
+#include "ui/recordnavigator.h"
+#include "ui/shapecontrol.h"
 
 #include "app/soundcommand.h"
 #include "platform/dialogs.h"
@@ -42,6 +42,7 @@ using ui::buttonText;
 using ui::makeButton;
 using ui::makeLabel;
 using ui::place;
+using ui::RecordNavigator;
 using ui::svgPicture;
 
 const QString kMusic = QStringLiteral("sound\\3.MID");

@@ -27,12 +27,13 @@ namespace ui {
 class ClickLabel;
 class ImageControl;
 class HoverGroup;
+class ShapeControl;
 } // namespace ui
 } // namespace yz
 
 namespace yz::selftest {
 
-class ShapeControl;
+using ui::ShapeControl;
 
 class Frmlian : public QWidget, private SessionFrontend {
     Q_OBJECT

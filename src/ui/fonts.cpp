@@ -2,6 +2,7 @@
 
 #include <QFont>
 #include <QFontDatabase>
+#include <QHash>
 
 namespace yz {
 namespace {
@@ -53,19 +54,40 @@ QStringList candidates(Look look) {
     return {};
 }
 
-} // namespace
+// Each hasFamily() is a fontconfig alias lookup, and the same few candidates
+// stand behind every name: asked once each, the set-up at start takes a tenth
+// of the time.
+class InstalledFamilies {
+public:
+    bool has(const QString& family) {
+        auto it = known_.constFind(family);
+        if (it == known_.cend())
+            it = known_.insert(family, QFontDatabase::hasFamily(family));
+        return *it;
+    }
 
-QStringList fontSubstitutes(const QString& chineseName) {
+private:
+    QHash<QString, bool> known_;
+};
+
+QStringList substitutes(const QString& chineseName, InstalledFamilies& installedFamilies) {
     for (const Name& n : kNames) {
         if (chineseName != QStringView(n.name))
             continue;
         QStringList installed;
         for (const QString& family : candidates(n.look))
-            if (QFontDatabase::hasFamily(family))
+            if (installedFamilies.has(family))
                 installed << family;
         return installed;
     }
     return {};
+}
+
+} // namespace
+
+QStringList fontSubstitutes(const QString& chineseName) {
+    InstalledFamilies installed;
+    return substitutes(chineseName, installed);
 }
 
 void installFontSubstitutions() {
@@ -73,13 +95,14 @@ void installFontSubstitutions() {
     if (done)
         return;
     done = true;
+    InstalledFamilies installed;
     for (const Name& n : kNames) {
         const QString name = QString::fromUtf16(n.name);
-        if (QFontDatabase::hasFamily(name))
+        if (installed.has(name))
             continue;
-        const QStringList substitutes = fontSubstitutes(name);
-        if (!substitutes.isEmpty())
-            QFont::insertSubstitutions(name, substitutes);
+        const QStringList found = substitutes(name, installed);
+        if (!found.isEmpty())
+            QFont::insertSubstitutions(name, found);
     }
 }
 

@@ -6,7 +6,7 @@
 #include <QLabel>
 #include <QToolButton>
 
-namespace yz::selftest {
+namespace yz::ui {
 
 RecordNavigator::RecordNavigator(DataConnection* connection, QWidget* parent)
     : QWidget(parent), connection_(connection) {
@@ -64,4 +64,4 @@ void RecordNavigator::moveLast() {
         connection_->moveLast();
 }
 
-} // namespace yz::selftest
+} // namespace yz::ui

@@ -14,7 +14,7 @@ namespace yz {
 class DataConnection;
 }
 
-namespace yz::selftest {
+namespace yz::ui {
 
 class RecordNavigator : public QWidget {
     Q_OBJECT
@@ -31,4 +31,4 @@ private:
     QLabel* caption_;
 };
 
-} // namespace yz::selftest
+} // namespace yz::ui

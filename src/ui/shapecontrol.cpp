@@ -2,7 +2,7 @@
 
 #include <QPainter>
 
-namespace yz::selftest {
+namespace yz::ui {
 
 ShapeControl::ShapeControl(QWidget* parent, const QString& name, int radius, const QColor& border,
                            int borderWidth, const QColor& fill)
@@ -29,4 +29,4 @@ void ShapeControl::paintEvent(QPaintEvent*) {
         p.drawRect(r);
 }
 
-} // namespace yz::selftest
+} // namespace yz::ui

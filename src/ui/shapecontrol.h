@@ -6,7 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
-namespace yz::selftest {
+namespace yz::ui {
 
 class ShapeControl : public QWidget {
     Q_OBJECT
@@ -28,4 +28,4 @@ private:
     QColor fill_;
 };
 
-} // namespace yz::selftest
+} // namespace yz::ui
