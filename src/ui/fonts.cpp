@@ -54,9 +54,8 @@ QStringList candidates(Look look) {
     return {};
 }
 
-// Each hasFamily() is a fontconfig alias lookup, and the same few candidates
-// stand behind every name: asked once each, the set-up at start takes a tenth
-// of the time.
+// Each hasFamily() is a fontconfig alias lookup, and the same dozen candidates
+// stand behind every name: at start each family is asked once.
 class InstalledFamilies {
 public:
     bool has(const QString& family) {
