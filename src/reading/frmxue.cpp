@@ -234,16 +234,16 @@ void Frmxue::buildOptionsFrame(QWidget* tab) {
     place(Cmdliu, 150, 2134, 1095, 375);
 
     // Two columns under the expanded 阅读选项 button.
-    struct Spec {
+    struct OptionButton {
         int index;
         const char16_t* caption;
         const char16_t* tip;
     };
-    const Spec specs[] = {{1, u"文字", u"设置字体"}, {3, u"背景", u"设置背景色"}, {2, u"添加", u"添加数据"},
+    const OptionButton optionButtons[] = {{1, u"文字", u"设置字体"}, {3, u"背景", u"设置背景色"}, {2, u"添加", u"添加数据"},
                           {8, u"删除", u"删除该篇文章"}, {4, u"打印", u"打印该篇文章"}, {0, u"查找", u"查找文章"},
                           {7, u"全部", u"浏览所有文章"}};
     int slot = 0;
-    for (const Spec& s : specs) {
+    for (const OptionButton& s : optionButtons) {
         auto* b = makeButton(Frame2, QStringLiteral("Command1(%1)").arg(s.index), QString::fromUtf16(s.caption),
                              QString::fromUtf16(s.tip));
         Command1[size_t(s.index)] = b;
