@@ -1,89 +1,51 @@
 #include "bound.h"
 
 namespace yz::ui {
-namespace {
-QString fieldText(DataConnection* c, const QString& field) {
-    if (!c)
+
+QString FieldBinding::text() const {
+    if (!connection_)
         return {};
-    const QVariant v = c->value(field);
+    const QVariant v = connection_->value(field_);
     return v.isNull() ? QString() : v.toString();
 }
-} // namespace
 
 BoundLineEdit::BoundLineEdit(DataConnection* connection, const QString& field, QWidget* parent)
-    : QLineEdit(parent), connection_(connection), field_(field) {
-    connect(connection, &DataConnection::reposition, this, &BoundLineEdit::load);
-    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (connection_)
-            connection_->setValue(field_, t);
-    });
-    load();
+    : QLineEdit(parent), binding_(connection, field) {
+    binding_.follow(this, [this](const QString& t) { setText(t); });
+    connect(this, &QLineEdit::textEdited, this, [this](const QString& t) { binding_.edited(t); });
 }
-
-void BoundLineEdit::load() { setText(fieldText(connection_, field_)); }
 
 BoundTextEdit::BoundTextEdit(DataConnection* connection, const QString& field, QWidget* parent)
-    : QPlainTextEdit(parent), connection_(connection), field_(field) {
-    connect(connection, &DataConnection::reposition, this, &BoundTextEdit::load);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!loading_ && connection_)
-            connection_->setValue(field_, toPlainText());
-    });
-    load();
-}
-
-void BoundTextEdit::load() {
-    loading_ = true;
-    setPlainText(fieldText(connection_, field_));
-    loading_ = false;
+    : QPlainTextEdit(parent), binding_(connection, field) {
+    binding_.follow(this, [this](const QString& t) { setPlainText(t); });
+    connect(this, &QPlainTextEdit::textChanged, this, [this] { binding_.edited(toPlainText()); });
 }
 
 BoundRichText::BoundRichText(DataConnection* connection, const QString& field, QWidget* parent)
-    : QTextEdit(parent), connection_(connection), field_(field) {
+    : QTextEdit(parent), binding_(connection, field) {
     setAcceptRichText(false);
-    connect(connection, &DataConnection::reposition, this, &BoundRichText::load);
-    connect(this, &QTextEdit::textChanged, this, [this] {
-        if (!loading_ && connection_)
-            connection_->setValue(field_, toPlainText());
+    binding_.follow(this, [this](const QString& t) {
+        // Keep the font and colours the user chose for the view across records.
+        const QFont f = font();
+        setPlainText(t);
+        setFont(f);
     });
-    load();
-}
-
-void BoundRichText::load() {
-    loading_ = true;
-    // Keep the font and colours the user chose for the view across records.
-    const QFont f = font();
-    setPlainText(fieldText(connection_, field_));
-    setFont(f);
-    loading_ = false;
+    connect(this, &QTextEdit::textChanged, this, [this] { binding_.edited(toPlainText()); });
 }
 
 BoundComboBox::BoundComboBox(DataConnection* connection, const QString& field, QWidget* parent)
-    : QComboBox(parent), connection_(connection), field_(field) {
+    : QComboBox(parent), binding_(connection, field) {
     setEditable(true);
     setInsertPolicy(QComboBox::NoInsert);
-    connect(connection, &DataConnection::reposition, this, &BoundComboBox::load);
-    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& t) {
-        if (!loading_ && connection_)
-            connection_->setValue(field_, t);
-    });
-    load();
-}
-
-void BoundComboBox::load() {
-    loading_ = true;
-    setEditText(fieldText(connection_, field_));
-    loading_ = false;
+    binding_.follow(this, [this](const QString& t) { setEditText(t); });
+    connect(this, &QComboBox::currentTextChanged, this, [this](const QString& t) { binding_.edited(t); });
 }
 
 BoundLabel::BoundLabel(DataConnection* connection, const QString& field, QWidget* parent)
-    : QLabel(parent), connection_(connection), field_(field) {
+    : QLabel(parent), binding_(connection, field) {
     setTextFormat(Qt::PlainText);
-    connect(connection, &DataConnection::reposition, this, &BoundLabel::load);
-    load();
+    binding_.follow(this, [this](const QString& t) { setText(t); });
 }
-
-void BoundLabel::load() { setText(fieldText(connection_, field_)); }
 
 BoundList::BoundList(DataConnection* connection, const QString& listField, QWidget* parent)
     : QListWidget(parent), connection_(connection), field_(listField) {

@@ -16,16 +16,45 @@
 
 namespace yz::ui {
 
+// What every bound control shares: its connection and field, and a guard that
+// tells the control's own change signals, while a record is being shown, from
+// the user's edits.
+class FieldBinding {
+public:
+    FieldBinding(DataConnection* connection, const QString& field) : connection_(connection), field_(field) {}
+    QString dataField() const { return field_; }
+    // Shows the current record: show(text) runs with edits ignored, and again
+    // each time the connection repositions.
+    template <class Show> void follow(QObject* control, Show show) {
+        auto load = [this, show] {
+            loading_ = true;
+            show(text());
+            loading_ = false;
+        };
+        QObject::connect(connection_, &DataConnection::reposition, control, load);
+        load();
+    }
+    // An edit of the user's, handed to the connection.
+    void edited(const QVariant& value) {
+        if (!loading_ && connection_)
+            connection_->setValue(field_, value);
+    }
+
+private:
+    QString text() const;
+    QPointer<DataConnection> connection_;
+    QString field_;
+    bool loading_ = false;
+};
+
 class BoundLineEdit : public QLineEdit {
     Q_OBJECT
 public:
     BoundLineEdit(DataConnection* connection, const QString& field, QWidget* parent = nullptr);
-    QString dataField() const { return field_; }
+    QString dataField() const { return binding_.dataField(); }
 
 private:
-    void load();
-    QPointer<DataConnection> connection_;
-    QString field_;
+    FieldBinding binding_;
 };
 
 // Multi-line plain text.
@@ -33,14 +62,11 @@ class BoundTextEdit : public QPlainTextEdit {
     Q_OBJECT
 public:
     BoundTextEdit(DataConnection* connection, const QString& field, QWidget* parent = nullptr);
-    QString dataField() const { return field_; }
+    QString dataField() const { return binding_.dataField(); }
     QString text() const { return toPlainText(); }
 
 private:
-    void load();
-    QPointer<DataConnection> connection_;
-    QString field_;
-    bool loading_ = false;
+    FieldBinding binding_;
 };
 
 // The rich-text view: shows the field as plain text (never as markup), so a
@@ -50,14 +76,11 @@ class BoundRichText : public QTextEdit {
     Q_OBJECT
 public:
     BoundRichText(DataConnection* connection, const QString& field, QWidget* parent = nullptr);
-    QString dataField() const { return field_; }
+    QString dataField() const { return binding_.dataField(); }
     QString text() const { return toPlainText(); }
 
 private:
-    void load();
-    QPointer<DataConnection> connection_;
-    QString field_;
-    bool loading_ = false;
+    FieldBinding binding_;
 };
 
 // Editable drop-down box: the list offers suggestions; what is typed is stored.
@@ -65,25 +88,20 @@ class BoundComboBox : public QComboBox {
     Q_OBJECT
 public:
     BoundComboBox(DataConnection* connection, const QString& field, QWidget* parent = nullptr);
-    QString dataField() const { return field_; }
+    QString dataField() const { return binding_.dataField(); }
 
 private:
-    void load();
-    QPointer<DataConnection> connection_;
-    QString field_;
-    bool loading_ = false;
+    FieldBinding binding_;
 };
 
 class BoundLabel : public QLabel {
     Q_OBJECT
 public:
     BoundLabel(DataConnection* connection, const QString& field, QWidget* parent = nullptr);
-    QString dataField() const { return field_; }
+    QString dataField() const { return binding_.dataField(); }
 
 private:
-    void load();
-    QPointer<DataConnection> connection_;
-    QString field_;
+    FieldBinding binding_;
 };
 
 // A list through a row source: one item per record of the connection, in its
