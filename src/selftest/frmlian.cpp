@@ -413,26 +413,11 @@ void Frmlian::buildMaterialTab(QWidget* tab) {
     place(makeBoundText(t.question, t.data, QStringLiteral("内容"), QStringLiteral("Text2")), 90,
           360, 5160, 2340);
 
-    t.reference = makePanel(tab, QStringLiteral("Picture4"));
-    placeOnTab(t.reference, 120, 3660, 5340, 2040);
-    place(makeLabel(t.reference, QStringLiteral("Label13"), QStringLiteral("参考答案：")), 90, 60,
-          1200, 270);
-    auto* answer =
-        makeBoundText(t.reference, t.data, QStringLiteral("答案"), QStringLiteral("Text5"));
-    place(answer, 90, 360, 5160, 1620);
-
-    t.ownText = new QPlainTextEdit(tab);
-    t.ownText->setObjectName(QStringLiteral("Txtcailiao"));
-    t.ownText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    t.ownText->setPlaceholderText(QStringLiteral("在这里写下你的答案，再与参考答案对照。"));
-    placeOnTab(t.ownText, 120, 3660, 5340, 2040);
-    t.ownText->hide();
-
-    t.own = makeButton(tab, QStringLiteral("Command5"), QStringLiteral("自写答案"));
-    t.show = makeButton(tab, QStringLiteral("Command6"), QStringLiteral("查看答案"));
-    t.hide = makeButton(tab, QStringLiteral("Command7"), QStringLiteral("隐藏答案"));
-    t.previous = makeButton(tab, QStringLiteral("Command14"), QStringLiteral("回上一题"));
-    t.next = makeButton(tab, QStringLiteral("Command13"), QStringLiteral("做下一题"));
+    buildAnswerArea(tab, t,
+                    {QStringLiteral("Picture4"), QStringLiteral("Label13"), QStringLiteral("参考答案："),
+                     QStringLiteral("Text5"), QStringLiteral("Txtcailiao"), 1200, QStringLiteral("Command5"),
+                     QStringLiteral("Command6"), QStringLiteral("Command7"), QStringLiteral("Command14"),
+                     QStringLiteral("Command13")});
 }
 
 void Frmlian::buildEssayTab(QWidget* tab) {
@@ -458,26 +443,31 @@ void Frmlian::buildEssayTab(QWidget* tab) {
     place(makeBoundText(t.question, t.data, QStringLiteral("内容"), QStringLiteral("Text3")), 90,
           360, 5160, 2700);
 
-    t.reference = makePanel(tab, QStringLiteral("Picture2"));
+    buildAnswerArea(tab, t,
+                    {QStringLiteral("Picture2"), QStringLiteral("Label15"), QStringLiteral("参考答案如下："),
+                     QStringLiteral("Text4"), QStringLiteral("Txtwenda"), 1500, QStringLiteral("Command12"),
+                     QStringLiteral("Command9"), QStringLiteral("Command10"), QStringLiteral("Command15prev"),
+                     QStringLiteral("Command11next")});
+}
+
+void Frmlian::buildAnswerArea(QWidget* tab, AnswerTab& t, const AnswerAreaNames& n) {
+    t.reference = makePanel(tab, n.panel);
     placeOnTab(t.reference, 120, 3660, 5340, 2040);
-    place(makeLabel(t.reference, QStringLiteral("Label15"), QStringLiteral("参考答案如下：")), 90,
-          60, 1500, 270);
-    auto* answer =
-        makeBoundText(t.reference, t.data, QStringLiteral("答案"), QStringLiteral("Text4"));
-    place(answer, 90, 360, 5160, 1620);
+    place(makeLabel(t.reference, n.caption, n.captionText), 90, 60, n.captionWidth, 270);
+    place(makeBoundText(t.reference, t.data, QStringLiteral("答案"), n.reference), 90, 360, 5160, 1620);
 
     t.ownText = new QPlainTextEdit(tab);
-    t.ownText->setObjectName(QStringLiteral("Txtwenda"));
+    t.ownText->setObjectName(n.ownText);
     t.ownText->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     t.ownText->setPlaceholderText(QStringLiteral("在这里写下你的答案，再与参考答案对照。"));
     placeOnTab(t.ownText, 120, 3660, 5340, 2040);
     t.ownText->hide();
 
-    t.own = makeButton(tab, QStringLiteral("Command12"), QStringLiteral("自写答案"));
-    t.show = makeButton(tab, QStringLiteral("Command9"), QStringLiteral("查看答案"));
-    t.hide = makeButton(tab, QStringLiteral("Command10"), QStringLiteral("隐藏答案"));
-    t.previous = makeButton(tab, QStringLiteral("Command15prev"), QStringLiteral("回上一题"));
-    t.next = makeButton(tab, QStringLiteral("Command11next"), QStringLiteral("做下一题"));
+    t.own = makeButton(tab, n.own, QStringLiteral("自写答案"));
+    t.show = makeButton(tab, n.show, QStringLiteral("查看答案"));
+    t.hide = makeButton(tab, n.hide, QStringLiteral("隐藏答案"));
+    t.previous = makeButton(tab, n.previous, QStringLiteral("回上一题"));
+    t.next = makeButton(tab, n.next, QStringLiteral("做下一题"));
 }
 
 void Frmlian::buildStatusBar() {

@@ -63,6 +63,15 @@ private:
     void buildSettings(QWidget* tab);
     void buildMaterialTab(QWidget* tab);
     void buildEssayTab(QWidget* tab);
+    // The part both answer tabs share below the question: the reference panel,
+    // the own-answer box and the five buttons, by their control names.
+    struct AnswerAreaNames {
+        QString panel, caption, captionText, reference, ownText;
+        int captionWidth;
+        QString own, show, hide, previous, next;
+    };
+    struct AnswerTab;
+    void buildAnswerArea(QWidget* tab, AnswerTab& t, const AnswerAreaNames& n);
     void buildStatusBar();
     void buildHoverLooks();
     void wire();
@@ -78,7 +87,6 @@ private:
     void answerOption(int option);
     void choiceNext();
     void choicePrevious();
-    struct AnswerTab;
     void answerTabNext(const AnswerTab& t);
     void answerTabPrevious(const AnswerTab& t);
     void ownAnswer(const AnswerTab& t);
