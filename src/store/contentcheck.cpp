@@ -166,7 +166,8 @@ bool isSourceField(const schema::Table& table, const QString& name) {
 }
 
 // Every delivered multiple-choice question is explained: "选X。" with X its
-// answer, then why, within the explanation's length.
+// answer, then why, within the explanation's length. An answer that is no
+// letter is a fault of its own and is not compared.
 void checkExplanation(const QString& file, int line, const Record& r, std::vector<Problem>& out) {
     const QString& field = schema::kExplanationField;
     if (!r.contains(field)) {
@@ -190,7 +191,7 @@ void checkExplanation(const QString& file, int line, const Record& r, std::vecto
     const QString answer = r.value(QStringLiteral("答案"));
     if (!m.hasMatch())
         out.push_back({file, line, field, QStringLiteral("does not begin with 选X。")});
-    else if (m.captured(1) != answer)
+    else if (schema::choiceAnswers().contains(answer) && m.captured(1) != answer)
         out.push_back({file, line, field,
                        QStringLiteral("names %1, the answer is %2").arg(m.captured(1), answer)});
 }

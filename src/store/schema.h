@@ -38,7 +38,7 @@ struct Table {
     // A companion table has no source of its own: its text fields are written
     // as extra blocks in the records of this table's source, and each of its
     // rows carries the 序号 of the record it belongs to.
-    QString filledFrom;
+    QString filledFrom = {};
 };
 
 // The explanations of the multiple-choice questions: one row per explained

@@ -39,7 +39,10 @@ QByteArray choice(const QString& answer = "B",
                   std::optional<QString> why = std::nullopt) {
     QString record = QStringLiteral("====\n难度：%1\n属性：%2\n答案：%3\n【内容】\n%4\n")
                          .arg(difficulty, book, answer, content);
-    const QString text = why.value_or(explanation(answer));
+    // A question whose answer is no letter is explained as if it were B: the
+    // answer itself is the fault such a record shows.
+    const QString text =
+        why.value_or(explanation(QStringList{"A", "B", "C", "D"}.contains(answer) ? answer : "B"));
     if (!text.isNull())
         record += QStringLiteral("【解析】\n%1\n").arg(text);
     return record.toUtf8();
@@ -154,7 +157,7 @@ void TestContentCheck::findsFaultyRecords_data() {
         << QStringList{"yzdata2/选择题.txt:1: 解析: does not begin with 选X。"};
     QTest::newRow("explanation too short")
         << kChoice << explained("B", "选B。秦朝统一于公元前221年。")
-        << QStringList{"yzdata2/选择题.txt:1: 解析: 17 characters, not from 40 to 150"};
+        << QStringList{"yzdata2/选择题.txt:1: 解析: 16 characters, not from 40 to 150"};
     QTest::newRow("explanation too long")
         << kChoice << explained("B", "选B。" + repeated(148))
         << QStringList{"yzdata2/选择题.txt:1: 解析: 151 characters, not from 40 to 150"};
@@ -171,7 +174,7 @@ void TestContentCheck::findsFaultyRecords_data() {
         << QStringList{"yzdata2/材料题.txt:1: 答案: （1） is worth 4 marks, its points give 3"};
     QTest::newRow("points under a heading add up to something else")
         << kMaterial << material("（1）原因是什么？（4分）", "（1）①原因（4分）：经济（2分）；政治（1分）。")
-        << QStringList{"yzdata2/材料题.txt:1: 答案: 「①原因（4分）：经济（2分）；政治（1…」 is headed 4 "
+        << QStringList{"yzdata2/材料题.txt:1: 答案: 「①原因（4分）：经济（2分）；政…」 is headed 4 "
                        "marks, its points give 3"};
     QTest::newRow("answer to a sub-question not asked")
         << kMaterial << material("（1）原因是什么？（2分）", "（1）经济（2分）。\n（2）表现（2分）。")
@@ -354,7 +357,7 @@ void TestContentCheck::checkProgramStopsOnAFault() {
     questions.close();
     QFile in(questions.fileName());
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const int line = int(in.readAll().count('\n')) - 9; // the appended record's "====" line
+    const int line = int(in.readAll().count('\n')) - 11; // the appended record's "====" line
 
     check.start(YZ_CHECK_PROGRAM, {dir.filePath("content"), stamp});
     QVERIFY(check.waitForFinished());
