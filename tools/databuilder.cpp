@@ -76,10 +76,16 @@ private:
                              : QStringLiteral("%1: %2").arg(source_, what));
     }
 
+    // A field of the table, or a text field of one of its companions, which
+    // the source gives as an extra block of the record it belongs to.
     const schema::Field* field(const QString& name) const {
         for (const schema::Field& f : table_.fields)
             if (f.name == name)
                 return &f;
+        for (const schema::Table* companion : schema::companionsOf(table_))
+            for (const schema::Field& f : companion->fields)
+                if (f.kind != schema::FieldKind::Number && f.name == name)
+                    return &f;
         return nullptr;
     }
 
@@ -87,6 +93,10 @@ private:
         QStringList names;
         for (const schema::Field& f : table_.fields)
             names << f.name;
+        for (const schema::Table* companion : schema::companionsOf(table_))
+            for (const schema::Field& f : companion->fields)
+                if (f.kind != schema::FieldKind::Number)
+                    names << f.name;
         return names.join(QStringLiteral(", "));
     }
 
@@ -188,10 +198,19 @@ private:
     QStringList& errors_;
 };
 
+// Inserts the records of a table, or, for a companion table, one row for each
+// record of its base table's source that gives any of the companion's fields,
+// under that record's 序号.
 bool insertAll(Database& db, const schema::Table& table, const Checked& checked,
-               const QString& source, QStringList& errors) {
+               const QString& source, QStringList& errors, int* inserted) {
+    *inserted = 0;
     for (size_t i = 0; i < checked.records.size(); ++i) {
         const content::Record& r = checked.records[i];
+        if (!table.filledFrom.isEmpty() &&
+            std::none_of(table.fields.begin(), table.fields.end(), [&](const schema::Field& f) {
+                return f.kind != schema::FieldKind::Number && r.contains(f.name);
+            }))
+            continue;
         QStringList cols, marks;
         QVariantList values;
         for (const schema::Field& f : table.fields) {
@@ -219,6 +238,7 @@ bool insertAll(Database& db, const schema::Table& table, const Checked& checked,
                           .arg(insert.error());
             return false;
         }
+        ++*inserted;
     }
     return true;
 }
@@ -251,6 +271,8 @@ Result buildMaterial(const QString& contentDir, const QString& password, const Q
             continue;
         }
         db->exec(QStringLiteral("BEGIN"));
+        // The checked sources of this file's tables, for their companions.
+        std::map<QString, std::pair<QString, Checked>> sources;
         for (const schema::Table& table : schema::tables()) {
             if (table.file != file)
                 continue;
@@ -259,21 +281,32 @@ Result buildMaterial(const QString& contentDir, const QString& password, const Q
                     << QStringLiteral("%1: table %2: %3").arg(temp, table.name, failure.text);
                 continue;
             }
-            const QString source = content.filePath(QFileInfo(file).completeBaseName() + '/' +
-                                                    table.name + QStringLiteral(".txt"));
-            if (!QFileInfo::exists(source)) {
-                result.messages << QStringLiteral("%1: no source, table left empty").arg(source);
-                continue;
+            const QString& sourceTable = table.filledFrom.isEmpty() ? table.name : table.filledFrom;
+            auto known = sources.find(sourceTable);
+            if (known == sources.end()) {
+                const QString source = content.filePath(QFileInfo(file).completeBaseName() + '/' +
+                                                        sourceTable + QStringLiteral(".txt"));
+                if (!QFileInfo::exists(source)) {
+                    result.messages
+                        << QStringLiteral("%1: no source, table left empty").arg(source);
+                    continue;
+                }
+                // Checked once, also when it fails, so its faults are listed once.
+                Checked checked;
+                const schema::Table* base = schema::findTable(file, sourceTable);
+                const bool ok = base && TableBuilder(*base, source, result.errors).check(checked);
+                known = sources.emplace(sourceTable, std::make_pair(source, std::move(checked)))
+                            .first;
+                if (!ok)
+                    continue;
             }
-            Checked checked;
-            if (!TableBuilder(table, source, result.errors).check(checked))
-                continue;
             if (!result.errors.isEmpty()) // checked only: nothing will be kept
                 continue;
-            if (insertAll(*db, table, checked, source, result.errors))
-                result.messages << QStringLiteral("%1 %2: %3 records")
-                                       .arg(file, table.name)
-                                       .arg(checked.records.size());
+            int inserted = 0;
+            if (insertAll(*db, table, known->second.second, known->second.first, result.errors,
+                          &inserted))
+                result.messages
+                    << QStringLiteral("%1 %2: %3 records").arg(file, table.name).arg(inserted);
         }
         if (result.errors.isEmpty() && !db->exec(QStringLiteral("COMMIT"), &failure))
             result.errors << QStringLiteral("%1: %2").arg(temp, failure.text);

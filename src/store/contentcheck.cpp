@@ -1,6 +1,7 @@
 #include "contentcheck.h"
 
 #include "contentformat.h"
+#include "markscheme.h"
 #include "schema.h"
 
 #include <QDir>
@@ -152,6 +153,49 @@ void checkChoice(const QString& file, int line, const QString& content, std::vec
     }
 }
 
+// A field the table's source may give: one of its own, or a text field of a
+// companion table.
+bool isSourceField(const schema::Table& table, const QString& name) {
+    const auto named = [&](const schema::Field& f) { return f.name == name; };
+    if (std::any_of(table.fields.begin(), table.fields.end(), named))
+        return true;
+    for (const schema::Table* companion : schema::companionsOf(table))
+        if (std::any_of(companion->fields.begin(), companion->fields.end(), named))
+            return true;
+    return false;
+}
+
+// Every delivered multiple-choice question is explained: "选X。" with X its
+// answer, then why, within the explanation's length. An answer that is no
+// letter is a fault of its own and is not compared.
+void checkExplanation(const QString& file, int line, const Record& r, std::vector<Problem>& out) {
+    const QString& field = schema::kExplanationField;
+    if (!r.contains(field)) {
+        out.push_back({file, line, field, QStringLiteral("missing")});
+        return;
+    }
+    const QString text = r.value(field).trimmed();
+    if (text.isEmpty()) {
+        out.push_back({file, line, field, QStringLiteral("empty")});
+        return;
+    }
+    const int length = characters(text);
+    if (length < schema::kExplanationMinLength || length > schema::kExplanationMaxLength)
+        out.push_back({file, line, field,
+                       QStringLiteral("%1 characters, not from %2 to %3")
+                           .arg(length)
+                           .arg(schema::kExplanationMinLength)
+                           .arg(schema::kExplanationMaxLength)});
+    static const QRegularExpression named(QStringLiteral("^选([A-D])。"));
+    const auto m = named.match(text);
+    const QString answer = r.value(QStringLiteral("答案"));
+    if (!m.hasMatch())
+        out.push_back({file, line, field, QStringLiteral("does not begin with 选X。")});
+    else if (schema::choiceAnswers().contains(answer) && m.captured(1) != answer)
+        out.push_back({file, line, field,
+                       QStringLiteral("names %1, the answer is %2").arg(m.captured(1), answer)});
+}
+
 std::vector<Problem> checkTable(const schema::Table& table, const QString& file,
                                 const QString& text) {
     std::vector<Problem> out;
@@ -170,8 +214,7 @@ std::vector<Problem> checkTable(const schema::Table& table, const QString& file,
         const Record& r = parsed.records[i];
         const int line = parsed.lines[i].record;
         for (auto it = r.begin(); it != r.end(); ++it)
-            if (std::none_of(table.fields.begin(), table.fields.end(),
-                             [&](const schema::Field& f) { return f.name == it.key(); }))
+            if (!isSourceField(table, it.key()))
                 out.push_back(
                     {file, line, it.key(), QStringLiteral("not a field of %1").arg(table.name)});
         for (const schema::Field& f : table.fields) {
@@ -202,6 +245,12 @@ std::vector<Problem> checkTable(const schema::Table& table, const QString& file,
         }
         if (isChoiceTable(table) && !r.value(QStringLiteral("内容")).trimmed().isEmpty())
             checkChoice(file, line, r.value(QStringLiteral("内容")), out);
+        if (isChoiceTable(table))
+            checkExplanation(file, line, r, out);
+        if (isQuestionTable(table) && !isChoiceTable(table))
+            for (const QString& fault : markSchemeFaults(r.value(QStringLiteral("内容")),
+                                                         r.value(QStringLiteral("答案"))))
+                out.push_back({file, line, QStringLiteral("答案"), fault});
         if (isQuestionTable(table)) {
             const QString content = r.value(QStringLiteral("内容"));
             const QString stem =
@@ -293,7 +342,8 @@ const schema::Table* tableOfSource(const QString& relativePath) {
     if (info.suffix() != QStringLiteral("txt"))
         return nullptr;
     const QString folder = info.path();
-    return schema::findTable(folder + QStringLiteral(".db"), info.completeBaseName());
+    const schema::Table* t = schema::findTable(folder + QStringLiteral(".db"), info.completeBaseName());
+    return t && t->filledFrom.isEmpty() ? t : nullptr; // a companion is filled from its base's source
 }
 
 QString sourceOf(const schema::Table& t) {
@@ -325,7 +375,8 @@ std::vector<Problem> checkFolder(const QString& contentDir) {
     const QDir dir(contentDir);
     QStringList sources{kTipsFile};
     for (const schema::Table& t : schema::tables())
-        sources << sourceOf(t);
+        if (t.filledFrom.isEmpty())
+            sources << sourceOf(t);
     for (const QString& file : {schema::kMainFile, schema::kClassicsFile, schema::kQuestionsFile}) {
         const QString folder = QFileInfo(file).completeBaseName();
         for (const QString& name :

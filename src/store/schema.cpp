@@ -13,6 +13,7 @@ std::vector<Table> build() {
         t.push_back({kQuestionsFile, QString::fromUtf8(q),
                      {num("序号"), memo("内容"), std::string_view(q) == "选择题" ? text("答案") : memo("答案"),
                       text("难度"), text("属性")}});
+    t.push_back({kQuestionsFile, kExplanationTable, {num("序号"), memo("解析")}, kChoiceTable});
     t.push_back({kMainFile, QStringLiteral("砚舟"),
                  {num("序号"), text("标题", 255), text("作者", 30), text("来源", 255), text("更新"),
                   memo("内容")}});
@@ -44,6 +45,14 @@ const Table* findTable(const QString& file, const QString& name) {
         if (t.file == file && t.name == name)
             return &t;
     return nullptr;
+}
+
+std::vector<const Table*> companionsOf(const Table& table) {
+    std::vector<const Table*> out;
+    for (const Table& t : tables())
+        if (t.file == table.file && t.filledFrom == table.name)
+            out.push_back(&t);
+    return out;
 }
 
 bool hasNumberField(const Table& table) {

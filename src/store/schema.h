@@ -35,10 +35,26 @@ struct Table {
     QString file;
     QString name;
     std::vector<Field> fields;
+    // A companion table has no source of its own: its text fields are written
+    // as extra blocks in the records of this table's source, and each of its
+    // rows carries the 序号 of the record it belongs to.
+    QString filledFrom = {};
 };
+
+// The explanations of the multiple-choice questions: one row per explained
+// question, keyed by the question's 序号 (never reused, so a row left behind by
+// a deleted question never attaches to another one).
+inline const QString kChoiceTable = QStringLiteral("选择题");
+inline const QString kExplanationTable = QStringLiteral("选择题解析");
+inline const QString kExplanationField = QStringLiteral("解析");
+// An explanation's length in characters, its opening "选X。" included.
+inline constexpr int kExplanationMinLength = 40;
+inline constexpr int kExplanationMaxLength = 150;
 
 const std::vector<Table>& tables();
 const Table* findTable(const QString& file, const QString& name);
+// The companion tables filled from this table's source.
+std::vector<const Table*> companionsOf(const Table& table);
 bool hasNumberField(const Table& table);
 
 // The table's CREATE statement, with its length limits as CHECK constraints and,

@@ -6,6 +6,8 @@
 #include "store/schema.h"
 
 #include <QProcess>
+
+#include <optional>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -21,13 +23,47 @@ const char* const kTopics = "yzdata/专题.txt";
 const char* const kArticles = "yzdata/砚舟.txt";
 const char* const kClassics = "yzdata1/古典名篇.txt";
 
-// A choice question in the content format; the record starts on line 1.
+// An explanation of 40 characters or more that names the letter given.
+QString explanation(const QString& letter) {
+    return QStringLiteral("选%1。公元前221年，秦王嬴政灭齐，结束了春秋战国以来长期分裂割据的局面，"
+                          "建立起统一的秦朝。")
+        .arg(letter);
+}
+
+// A choice question in the content format, explained by default; the record
+// starts on line 1 and takes 12 lines.
 QByteArray choice(const QString& answer = "B",
                   const QString& content = "秦统一六国在\nA．公元前230年\nB．公元前221年\n"
                                            "C．公元前206年\nD．公元前202年",
-                  const QString& difficulty = "一般", const QString& book = "中国古代史") {
-    return QStringLiteral("====\n难度：%1\n属性：%2\n答案：%3\n【内容】\n%4\n")
-        .arg(difficulty, book, answer, content)
+                  const QString& difficulty = "一般", const QString& book = "中国古代史",
+                  std::optional<QString> why = std::nullopt) {
+    QString record = QStringLiteral("====\n难度：%1\n属性：%2\n答案：%3\n【内容】\n%4\n")
+                         .arg(difficulty, book, answer, content);
+    // A question whose answer is no letter is explained as if it were B: the
+    // answer itself is the fault such a record shows.
+    const QString text =
+        why.value_or(explanation(QStringList{"A", "B", "C", "D"}.contains(answer) ? answer : "B"));
+    if (!text.isNull())
+        record += QStringLiteral("【解析】\n%1\n").arg(text);
+    return record.toUtf8();
+}
+
+QByteArray explained(const QString& answer, const QString& why) {
+    return choice(answer, "秦统一六国在\nA．公元前230年\nB．公元前221年\nC．公元前206年\nD．公元前202年",
+                  "一般", "中国古代史", why);
+}
+
+// A material question with its sub-questions and answer lines.
+QByteArray material(const QString& asked, const QString& answer) {
+    return QStringLiteral("====\n难度：一般\n属性：中国古代史\n【内容】\n阅读材料。\n%1\n【答案】\n%2\n")
+        .arg(asked, answer)
+        .toUtf8();
+}
+
+// An essay question that states its total at the end.
+QByteArray essay(const QString& asked, const QString& answer) {
+    return QStringLiteral("====\n难度：一般\n属性：中国古代史\n【内容】\n%1\n【答案】\n%2\n")
+        .arg(asked, answer)
         .toUtf8();
 }
 
@@ -102,7 +138,7 @@ void TestContentCheck::findsFaultyRecords_data() {
         << QStringList{"yzdata2/选择题.txt:1: 内容: no question before the options"};
     QTest::newRow("same stem, other options")
         << kChoice << choice() + choice("A", stem + "A．甲\nB．乙\nC．丙\nD．丁")
-        << QStringList{"yzdata2/选择题.txt:11: 内容: same question as the record at line 1"};
+        << QStringList{"yzdata2/选择题.txt:13: 内容: same question as the record at line 1"};
     QTest::newRow("same material question, other blanks")
         << kMaterial
         << QByteArray("===="
@@ -111,6 +147,44 @@ void TestContentCheck::findsFaultyRecords_data() {
                       "====\n难度：较难\n属性：中国古代史\n【内容】\n阅读材料。  "
                       "（1）为什么？\n【答案】\n其他要点\n")
         << QStringList{"yzdata2/材料题.txt:9: 内容: same question as the record at line 1"};
+    QTest::newRow("choice question without explanation")
+        << kChoice << explained("B", QString()) << QStringList{"yzdata2/选择题.txt:1: 解析: missing"};
+    QTest::newRow("explanation naming another letter")
+        << kChoice << explained("B", explanation("C"))
+        << QStringList{"yzdata2/选择题.txt:1: 解析: names C, the answer is B"};
+    QTest::newRow("explanation without its letter")
+        << kChoice << explained("B", explanation("B").mid(3))
+        << QStringList{"yzdata2/选择题.txt:1: 解析: does not begin with 选X。"};
+    QTest::newRow("explanation too short")
+        << kChoice << explained("B", "选B。秦朝统一于公元前221年。")
+        << QStringList{"yzdata2/选择题.txt:1: 解析: 16 characters, not from 40 to 150"};
+    QTest::newRow("explanation too long")
+        << kChoice << explained("B", "选B。" + repeated(148))
+        << QStringList{"yzdata2/选择题.txt:1: 解析: 151 characters, not from 40 to 150"};
+    QTest::newRow("explanation of 150 characters, a character outside the basic plane counting once")
+        << kChoice << explained("B", "选B。" + repeated(146) + QString::fromUcs4(U"𠀀"))
+        << QStringList();
+    QTest::newRow("sound material scheme, heading over its points")
+        << kMaterial
+        << material("（1）原因是什么？（4分）\n（2）影响如何？（2分）",
+                    "（1）①经济（2分）；②政治（2分）。\n（2）以下任答两项，每项1分（2分）：甲；乙；丙。")
+        << QStringList();
+    QTest::newRow("sub-question marks not matched")
+        << kMaterial << material("（1）原因是什么？（4分）", "（1）①经济（2分）；②政治（1分）。")
+        << QStringList{"yzdata2/材料题.txt:1: 答案: （1） is worth 4 marks, its points give 3"};
+    QTest::newRow("points under a heading add up to something else")
+        << kMaterial << material("（1）原因是什么？（4分）", "（1）①原因（4分）：经济（2分）；政治（1分）。")
+        << QStringList{"yzdata2/材料题.txt:1: 答案: 「①原因（4分）：经济（2分）；政…」 is headed 4 "
+                       "marks, its points give 3"};
+    QTest::newRow("answer to a sub-question not asked")
+        << kMaterial << material("（1）原因是什么？（2分）", "（1）经济（2分）。\n（2）表现（2分）。")
+        << QStringList{"yzdata2/材料题.txt:1: 答案: the answer has a （2） that the question does not ask"};
+    QTest::newRow("essay points short of the total")
+        << "yzdata2/问答题.txt"
+        << essay("资本主义萌芽出现的条件是什么？（6分）", "①原因（4分）：甲（2分）；乙（2分）。\n②表现：丙。")
+        << QStringList{"yzdata2/问答题.txt:1: 答案: the question is worth 6 marks, its points give 4"};
+    QTest::newRow("essay without stated marks") << "yzdata2/问答题.txt"
+                                                << essay("为什么？", "因为（2分）。") << QStringList();
     QTest::newRow("empty field") << kChoice << choice("B", QString(), "  ")
                                  << QStringList{"yzdata2/选择题.txt:1: 内容: empty",
                                                 "yzdata2/选择题.txt:1: 难度: empty"};
@@ -242,13 +316,18 @@ void TestContentCheck::folderSourcesMissingOrStray() {
     stray.close();
     const QStringList got = texts(content::checkFolder(dir.path()));
     QVERIFY(got.contains("tipofday.dat: missing; it would be delivered empty"));
-    for (const schema::Table& t : schema::tables())
+    int sources = 0;
+    for (const schema::Table& t : schema::tables()) {
+        if (!t.filledFrom.isEmpty())
+            continue; // filled from its base table's source
+        ++sources;
         QVERIFY2(got.contains(QFileInfo(t.file).completeBaseName() + '/' + t.name +
                               ".txt: missing; it would be delivered empty"),
                  qPrintable(t.name));
+    }
     QVERIFY(got.contains(
         "yzdata/砚舟-1.txt: not the source of a table; the data builder would ignore it"));
-    QCOMPARE(got.size(), int(schema::tables().size()) + 2);
+    QCOMPARE(got.size(), sources + 2);
 }
 
 void TestContentCheck::deliveredMaterialPasses() {
@@ -278,7 +357,7 @@ void TestContentCheck::checkProgramStopsOnAFault() {
     questions.close();
     QFile in(questions.fileName());
     QVERIFY(in.open(QIODevice::ReadOnly));
-    const int line = int(in.readAll().count('\n')) - 9; // the appended record's "====" line
+    const int line = int(in.readAll().count('\n')) - 11; // the appended record's "====" line
 
     check.start(YZ_CHECK_PROGRAM, {dir.filePath("content"), stamp});
     QVERIFY(check.waitForFinished());

@@ -219,6 +219,27 @@ private slots:
         QVERIFY2(errors.contains("砚舟.txt:3: unknown field 出处"), qPrintable(errors));
         QVERIFY(!QFile::exists(QDir(out()).filePath(schema::kMainFile)));
     }
+
+    // An explanation is written as a block of its question's record and stored
+    // in the companion table under the question's 序号; a question without one
+    // has no row there, and the question table itself holds no explanation.
+    void explanationsGoWithTheirQuestions() {
+        writeContent("yzdata2/选择题.txt",
+                     "====\n难度：一般\n属性：中国古代史\n答案：B\n【内容】\n题一\n【解析】\n选B。一\n"
+                     "====\n序号：10\n难度：中等\n属性：中国古代史\n答案：A\n【内容】\n题二\n"
+                     "====\n难度：较难\n属性：中国古代史\n答案：C\n【解析】\n选C。三\n【内容】\n题三\n");
+        const build::Result r = build();
+        QVERIFY2(r.ok, qPrintable(r.errors.join('\n')));
+        QCOMPARE(column(schema::kQuestionsFile,
+                        "SELECT 序号 || ':' || 解析 FROM 选择题解析 ORDER BY 序号"),
+                 (QStringList{"1:选B。一", "11:选C。三"}));
+        QCOMPARE(column(schema::kQuestionsFile, "SELECT 序号 || 内容 FROM 选择题 ORDER BY 序号"),
+                 (QStringList{"1题一", "10题二", "11题三"}));
+        QVERIFY(r.messages.contains("yzdata2.db 选择题解析: 2 records"));
+        // A field that belongs to no table, nor to a companion, is still a fault.
+        writeContent("yzdata2/材料题.txt", "====\n难度：一般\n属性：中国古代史\n【解析】\n甲\n");
+        QVERIFY(!build().ok);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataBuilder)
