@@ -1,7 +1,7 @@
 # What `cmake --install` puts where, and the Debian package made from it.
 #
 #   bin/yanzhou                         the program
-#   lib/.../yanzhou/libyz_audio.so      the sound and speech library, found
+#   lib/<triplet>/yanzhou/libyz_audio.so  the sound and speech library, found
 #                                       through the program's relative run path
 #   share/yanzhou/                      delivered material (data/), sound/,
 #                                       readme.txt, the settings template
@@ -15,7 +15,13 @@ include(GNUInstallDirs)
 
 set(YZ_APP_ID org.example.yanzhou)
 set(YZ_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/yanzhou)
-set(YZ_PRIVATE_LIB_DIR ${CMAKE_INSTALL_LIBDIR}/yanzhou)
+# A private library folder in the architecture's library folder where the
+# system has one (Debian's lib/<triplet>/), so that nothing runs ldconfig on it.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+    set(YZ_PRIVATE_LIB_DIR lib/${CMAKE_LIBRARY_ARCHITECTURE}/yanzhou)
+else()
+    set(YZ_PRIVATE_LIB_DIR ${CMAKE_INSTALL_LIBDIR}/yanzhou)
+endif()
 foreach(dir CMAKE_INSTALL_BINDIR CMAKE_INSTALL_DATADIR CMAKE_INSTALL_LIBDIR)
     if(IS_ABSOLUTE "${${dir}}")
         message(FATAL_ERROR "${dir} must be relative to the prefix: the installed program "
@@ -75,18 +81,25 @@ foreach(size ${YZ_ICON_SIZES})
 endforeach()
 
 # Debian wants the copyright and a compressed changelog in the documentation
-# folder; gzip -n keeps no time stamp, so the same changelog gives the same file.
+# folder, and compressed manual pages; gzip -n keeps no time stamp, so the same
+# text gives the same file.
 set(YZ_CHANGELOG ${CMAKE_BINARY_DIR}/doc/changelog.gz)
-add_custom_command(
-    OUTPUT ${YZ_CHANGELOG}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
-    COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/dist/changelog
-            ${YZ_CHANGELOG}
-    DEPENDS ${PROJECT_SOURCE_DIR}/dist/changelog
-    VERBATIM
-    COMMENT "Compressing the changelog")
-add_custom_target(yz_changelog ALL DEPENDS ${YZ_CHANGELOG})
+set(YZ_MANPAGE ${CMAKE_BINARY_DIR}/doc/yanzhou.1.gz)
+foreach(pair "changelog|${YZ_CHANGELOG}" "yanzhou.1|${YZ_MANPAGE}")
+    string(REPLACE "|" ";" pair "${pair}")
+    list(GET pair 0 source)
+    list(GET pair 1 packed)
+    add_custom_command(
+        OUTPUT ${packed}
+        COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/doc
+        COMMAND sh -c "gzip -9n < \"$1\" > \"$2\"" sh ${PROJECT_SOURCE_DIR}/dist/${source} ${packed}
+        DEPENDS ${PROJECT_SOURCE_DIR}/dist/${source}
+        VERBATIM
+        COMMENT "Compressing ${source}")
+endforeach()
+add_custom_target(yz_changelog ALL DEPENDS ${YZ_CHANGELOG} ${YZ_MANPAGE})
 install(FILES ${PROJECT_SOURCE_DIR}/dist/copyright ${YZ_CHANGELOG}
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(FILES ${YZ_MANPAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 
 include(${CMAKE_CURRENT_LIST_DIR}/package.cmake)

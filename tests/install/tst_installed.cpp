@@ -64,13 +64,14 @@ void TestInstalled::initTestCase() {
 void TestInstalled::theInstalledTree() {
     QVERIFY(QFileInfo(program()).isExecutable());
     for (const QString& f :
-         {"data/yzdata.db", "data/yzdata1.db", "data/yzdata2.db", "data/tipofday.dat", "readme.txt",
-          "yanzhou.ini", "sound/1.MID", "sound/wbye.wav"})
+         QStringList{"data/yzdata.db", "data/yzdata1.db", "data/yzdata2.db", "data/tipofday.dat",
+                     "readme.txt", "yanzhou.ini", "sound/1.MID", "sound/wbye.wav"})
         QVERIFY2(QFileInfo(share(f)).isFile(), qPrintable(f));
-    for (const QString& f : {"share/applications/org.example.yanzhou.desktop",
-                             "share/metainfo/org.example.yanzhou.metainfo.xml",
-                             "share/icons/hicolor/scalable/apps/yanzhou.svg",
-                             "share/doc/yanzhou/copyright", "share/doc/yanzhou/changelog.gz"})
+    for (const QString& f :
+         QStringList{"share/applications/org.example.yanzhou.desktop",
+                     "share/metainfo/org.example.yanzhou.metainfo.xml",
+                     "share/icons/hicolor/scalable/apps/yanzhou.svg", "share/doc/yanzhou/copyright",
+                     "share/doc/yanzhou/changelog.gz", "share/man/man1/yanzhou.1.gz"})
         QVERIFY2(QFileInfo(QDir(prefix_).filePath(f)).isFile(), qPrintable(f));
     for (int size : {16, 32, 48, 64, 128, 256}) {
         QImageReader png(QDir(prefix_).filePath(

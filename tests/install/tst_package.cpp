@@ -78,12 +78,13 @@ void TestPackage::lintianFindsNoError() {
     if (QStandardPaths::findExecutable(QStringLiteral("lintian")).isEmpty())
         QSKIP("lintian is not installed (./setup test installs it)");
     QString output;
-    const int rc = runCommand(QStringLiteral("lintian"), {"--no-tag-display-limit", deb_}, &output);
+    const int rc = runCommand(QStringLiteral("lintian"),
+                              {"--tag-display-limit", "0", "--display-info", deb_}, &output);
     qInfo("lintian:\n%s", qPrintable(output));
     QVERIFY2(!output.contains(
                  QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)),
              qPrintable(output));
-    QVERIFY2(rc == 0 || rc == 2, qPrintable(output)); // 2: warnings only
+    QVERIFY2(rc == 0 || rc == 2, qPrintable(output)); // 2: warnings or notes only
 }
 
 void TestPackage::unpackedProgramStartsFromTheDesktopEntry() {
@@ -100,7 +101,8 @@ void TestPackage::unpackedProgramStartsFromTheDesktopEntry() {
         const ProgramRun run = startInstalled(program, home);
         QVERIFY2(run.painted && run.exitCode == 0, qPrintable(run.errors));
         QVERIFY2(!run.errors.contains(QStringLiteral("^_^")), qPrintable(run.errors));
-        for (const QString& f : {"yzdata.db", "yzdata1.db", "yzdata2.db", "tipofday.dat"})
+        for (const QString& f :
+             QStringList{"yzdata.db", "yzdata1.db", "yzdata2.db", "tipofday.dat"})
             QCOMPARE(bytesOf(QDir(userDataFolder(home)).filePath(f)),
                      bytesOf(QDir(root_).filePath(QStringLiteral("usr/share/yanzhou/data/") + f)));
         const QString ini = QDir(userConfigFolder(home)).filePath(QStringLiteral("yanzhou.ini"));
