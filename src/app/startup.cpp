@@ -3,6 +3,7 @@
 #include "ending.h"
 #include "frmbegin.h"
 #include "singleinstance.h"
+#include "userfilenotice.h"
 #include "windowlist.h"
 
 #include "platform/dialogs.h"
@@ -64,6 +65,10 @@ int runProgram(QApplication& app) {
     QObject::connect(&termination, &TerminationSignals::terminationRequested, &app,
                      [] { endProgramAtOnce(); });
 
+    // An installed program's own copies of the material and settings, made
+    // before any window reads them; a run folder has none to make.
+    showUserFileProblems(prepareUserFiles());
+
     registerAllWindows();
     auto* launcher = new frmbegin;
     launcher->setAttribute(Qt::WA_DeleteOnClose);
@@ -71,6 +76,10 @@ int runProgram(QApplication& app) {
     // of the module windows (宋体, 黑体, ...) are resolved after its first
     // paint, each a fontconfig look-up that would double the time to it.
     QObject::connect(launcher, &frmbegin::firstPainted, &app, [] { installFontSubstitutions(); });
+    // Opening the material files loads the database engine and derives a key
+    // per file, so they are checked once the launcher is on the screen.
+    QObject::connect(launcher, &frmbegin::firstPainted, &app,
+                     [] { showUserFileProblems(checkUserMaterial()); });
     launcher->show();
     return app.exec();
 }

@@ -27,7 +27,8 @@ inline constexpr char kMakeSoundCommands[] = "yz_audio_make_sound_commands";
 inline constexpr char kMakeSpeech[] = "yz_audio_make_speech";
 
 // The function of that name in the library, loaded on the first call from the
-// program's own folder, else from the system's library search path. Null when
+// program's own folder, else through the program's run path (the private library
+// folder of an installed program), else from the system's search path. Null when
 // the library or the function is not there; the library is then not tried again.
 QFunctionPointer resolveBackEnd(const char* function);
 

@@ -692,8 +692,7 @@ void Frmlian::setTimersRunning(bool running) {
 // program-wide direct connection; a table that cannot be counted keeps its
 // label as it was.
 void Frmlian::showStoredCounts() {
-    const QString path = programFolder() + QDir::separator() + QStringLiteral("data") +
-                         QDir::separator() + schema::kQuestionsFile;
+    const QString path = dataFile(schema::kQuestionsFile);
     for (size_t i = 0; i < kQuestionTables.size(); ++i) {
         DirectConnection& direct = DirectConnection::instance();
         if (direct.count(path, kQuestionTables[i]))

@@ -35,7 +35,7 @@ QStringList parseTips(const QByteArray& bytes) {
 }
 
 QString programFile(const QString& relative) {
-    return QDir::toNativeSeparators(mci::resolvePath(relative, programFolder()));
+    return QDir::toNativeSeparators(mci::resolvePath(programPath(relative)));
 }
 
 std::optional<QStringList> readTips(const QString& path) {

@@ -24,7 +24,8 @@ QStringList splitTips(const QString& text);
 // The tips of a file's bytes: GBK, or UTF-8 where the bytes are valid UTF-8.
 QStringList parseTips(const QByteArray& bytes);
 
-// A file of the program's folder by its relative name ("data\\TIPOFDAY.DAT"):
+// A file by the program's relative name ("data\\TIPOFDAY.DAT"), where the
+// program keeps it (programPath in store/paths.h):
 // each part of the name is matched without regard to case where the exact
 // spelling is not there. Never taken from the current directory.
 QString programFile(const QString& relative);
