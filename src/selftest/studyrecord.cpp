@@ -46,6 +46,15 @@ private:
     bool done_ = false;
 };
 
+// Each answer is a commit: with a write-ahead log a commit is an append that a
+// killed program cannot undo, without waiting for the disk each time (the
+// log reaches the file at checkpoints). Only a power cut may lose the last
+// answers, never the file.
+bool useWriteAheadLog(Database& db) {
+    return db.exec(QStringLiteral("PRAGMA journal_mode=WAL")) &&
+           db.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+}
+
 std::shared_ptr<Database> openQuestions(const QString& questionFile) {
     DataFailure failure;
     return Database::open(questionFile, &failure);
@@ -147,8 +156,11 @@ StudyRecord::StudyRecord(const QString& path) : path_(path) {
         openFile(true);
         return;
     }
-    if (openFile(false) && looksLikeRecord())
+    // Nothing is written to a file before it is known for a record file.
+    if (openFile(false) && looksLikeRecord()) {
+        useWriteAheadLog(*db_);
         return;
+    }
     if (!setAsideTo_.isEmpty() || !failure_.isEmpty())
         return;
     // Opened but no record file of ours: damaged in a way the first read did
@@ -172,14 +184,17 @@ bool StudyRecord::openFile(bool create) {
             failure_ = QStringLiteral("找不到数据库密码，成绩记录无法保存。");
             return false;
         }
-        auto made = Database::openWithPassword(path_, password, true, &failure);
-        if (!made || !createTables(made)) {
+        // The handle that made the file stays in use: opening it again would
+        // pay the key derivation a second time.
+        db_ = Database::openWithPassword(path_, password, true, &failure);
+        if (!db_ || !createTables(db_) || !useWriteAheadLog(*db_)) {
+            db_.reset();
             failure_ = failure.text.isEmpty()
                            ? QStringLiteral("无法新建成绩记录文件：%1").arg(path_)
                            : failure.text;
             return false;
         }
-        made.reset();
+        return true;
     }
     db_ = Database::open(path_, &failure);
     if (db_)
@@ -243,9 +258,10 @@ void StudyRecord::setAside() {
         failure_ = QStringLiteral("成绩记录文件已损坏，且无法改名另存：%1").arg(path_);
         return;
     }
-    const QString journal = path_ + QStringLiteral("-journal");
-    if (QFileInfo::exists(journal))
-        QFile::rename(journal, target + QStringLiteral("-journal"));
+    for (const QString& beside : {QStringLiteral("-journal"), QStringLiteral("-wal")})
+        if (QFileInfo::exists(path_ + beside))
+            QFile::rename(path_ + beside, target + beside);
+    QFile::remove(path_ + QStringLiteral("-shm"));
     setAsideTo_ = target;
 }
 
