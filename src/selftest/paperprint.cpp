@@ -13,6 +13,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace yz::selftest {
 namespace {
@@ -107,27 +108,74 @@ std::vector<std::vector<const PaperQuestion*>> parts(const std::vector<PaperQues
     return out;
 }
 
-// Draws the pages of one document; numbering goes on from `firstPage`.
+// Where the pages of a document begin and end (document pixels). A block
+// that keeps its lines together and fits on a page goes to the next page
+// whole when it does not fit on this one; any other block is cut between two
+// of its lines.
+std::vector<std::pair<qreal, qreal>> pageSlices(QTextDocument& doc, qreal pageHeight) {
+    std::vector<std::pair<qreal, qreal>> slices;
+    QAbstractTextDocumentLayout* layout = doc.documentLayout();
+    qreal pageTop = 0;
+    const auto breakAt = [&](qreal y) {
+        if (y > pageTop) {
+            slices.emplace_back(pageTop, y);
+            pageTop = y;
+        }
+    };
+    for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+        const QRectF r = layout->blockBoundingRect(b);
+        if (r.bottom() - pageTop <= pageHeight)
+            continue;
+        if (b.blockFormat().nonBreakableLines() && r.height() <= pageHeight) {
+            breakAt(r.top());
+            continue;
+        }
+        const QTextLayout* lines = b.layout();
+        for (int i = 0; i < lines->lineCount(); ++i) {
+            const QTextLine line = lines->lineAt(i);
+            // The layout stands where the block does, in document pixels.
+            const qreal top = lines->position().y() + line.y();
+            if (top + line.height() - pageTop > pageHeight)
+                breakAt(top);
+        }
+    }
+    slices.emplace_back(pageTop, std::max(pageTop, layout->documentSize().height()));
+    return slices;
+}
+
+// Draws the pages of one document; numbering goes on from `pageNumber`.
 void drawPages(QPrinter& printer, QPainter& painter, QTextDocument& doc, const QRectF& body,
                qreal footerTop, const QString& footer, int& pageNumber, bool& firstPage) {
     doc.documentLayout()->setPaintDevice(&printer);
-    doc.setPageSize(body.size());
-    const int pages = doc.pageCount();
+    doc.setTextWidth(body.width());
+    const auto slices = pageSlices(doc, body.height());
+    const int pages = int(slices.size());
     for (int p = 0; p < pages; ++p) {
+        const auto [top, bottom] = slices[size_t(p)];
         if (!firstPage)
             printer.newPage();
         firstPage = false;
         ++pageNumber;
+        // Line by line: each line lies wholly on one page, and a line of
+        // another page is not even drawn clipped, so that the PDF's text
+        // holds each line once.
         painter.save();
-        painter.translate(body.left(), body.top() - p * body.height());
-        QAbstractTextDocumentLayout::PaintContext ctx;
-        ctx.clip = QRectF(0, p * body.height(), body.width(), body.height());
-        ctx.palette.setColor(QPalette::Text, Qt::black);
-        doc.documentLayout()->draw(&painter, ctx);
+        painter.translate(body.left(), body.top() - top);
+        painter.setPen(Qt::black);
+        for (QTextBlock b = doc.begin(); b.isValid(); b = b.next()) {
+            const QTextLayout* lines = b.layout();
+            const QPointF at = lines->position();
+            for (int i = 0; i < lines->lineCount(); ++i) {
+                const QTextLine line = lines->lineAt(i);
+                const qreal y = at.y() + line.y();
+                if (y >= top - 0.5 && y + line.height() <= bottom + 0.5)
+                    line.draw(&painter, at);
+            }
+        }
         painter.restore();
         painter.setFont(QFont(QStringLiteral("宋体"), 9));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(body.left(), footerTop, body.width(), body.bottom()),
+        painter.drawText(QRectF(body.left(), footerTop, body.width(), body.height()),
                          Qt::AlignHCenter | Qt::AlignTop, footer.arg(p + 1).arg(pages));
     }
 }

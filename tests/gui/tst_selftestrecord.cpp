@@ -448,7 +448,8 @@ void TestSelftestRecord::printedPaper() {
     const QString keyText = pages.mid(keyStart).join(QLatin1Char('\n'));
     for (const QString& answer : {QStringLiteral("解析：选B。解析文字1"),
                                   QStringLiteral("材料参考答案2"), QStringLiteral("问答参考答案")})
-        QVERIFY2(keyText.contains(answer), qPrintable(answer));
+        QVERIFY2(keyText.contains(answer.normalized(QString::NormalizationForm_KC)),
+                 qPrintable(answer));
     QVERIFY(keyStart > 0);
     // The questions in order with their options, each option list on the
     // page of its question.
