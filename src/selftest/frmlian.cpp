@@ -3,6 +3,8 @@
 #include "ui/recordnavigator.h"
 #include "ui/shapecontrol.h"
 
+#include "selftest/testpaper.h"
+
 #include "platform/dialogs.h"
 #include "platform/services.h"
 #include "platform/soundcommand.h"
@@ -132,6 +134,8 @@ Frmlian::Frmlian(QWidget* parent) : QWidget(parent), session_(*this) {
     buildHoverLooks();
     wire();
     load();
+    buildRecordControls();
+    openRecord();
 }
 
 Frmlian::~Frmlian() = default;
@@ -603,10 +607,14 @@ Selection Frmlian::selection() const {
 // Clicking an option that is already selected runs this again: with random
 // order every refresh shuffles the three tables afresh.
 void Frmlian::check() {
-    const auto queries = selftest::check(selection());
+    auto queries = selftest::check(selection());
+    drill_.clear();
+    if (wrongBookChosen())
+        queries[0] = wrongBookQuery(wrongBookForSelection());
     for (size_t i = 0; i < Data1.size(); ++i)
         Data1[i]->setRecordSource(queries[i]);
     refreshConnections();
+    showWrongBookCount();
 }
 
 // A file that cannot be opened fails all three connections with the same
@@ -645,13 +653,25 @@ void Frmlian::Timer2_Timer() {
 }
 
 void Frmlian::startTest() {
-    session_.start();
+    // The 错题本 without a question of the chosen text book and difficulty
+    // has nothing to draw: the choice says so, and no test starts.
+    if (wrongBookChosen() && drill_.empty() && !session_.isRunning() &&
+        wrongBookForSelection().empty()) {
+        showWrongBookCount();
+        dialogs().messageBox(QStringLiteral("^_^ 错题本里没有所选教材和难度的错题！"));
+        return;
+    }
+    if (session_.start())
+        beginRecordedTest();
 }
 
 // A second click on the option already marked finds the question answered and
 // is not marked again.
 void Frmlian::answerOption(int option) {
+    const qint16 before = session_.board().answers();
     session_.answer(option);
+    if (session_.board().answers() != before)
+        recordAnswer(option);
 }
 
 void Frmlian::remindOfTimeLimit() {
@@ -818,6 +838,7 @@ void Frmlian::showAgainLook() {
     // 1195 twips from the top of the tab strip, wherever its style puts the page.
     const int pageTop = Image13->parentWidget()->mapTo(SSTab1, QPoint(0, 0)).y();
     Image13->move(Image13->x(), ui::px(1195) - pageTop);
+    finishRecordedTest();
 }
 
 // ---- Moving between questions ---------------------------------------------
@@ -843,6 +864,8 @@ void Frmlian::choiceNext() {
     unselectOptions();
     setStatus(QStringLiteral("正在测试:") + Label4->text() + QStringLiteral(" 选择题"));
     session_.reopenQuestion();
+    hideExplanation();
+    questionShown_.start();
 }
 
 void Frmlian::choicePrevious() {
@@ -856,6 +879,12 @@ void Frmlian::choicePrevious() {
     dialogs().messageBox(QStringLiteral("^_^ 可以查看题目，可不能修改答案哦！"));
     setAnswerOptionsEnabled(false);
     session_.closeQuestion();
+    // A question answered in this test shows its explanation again.
+    const qint64 number = Data1[0]->value(QStringLiteral("序号")).toLongLong();
+    if (answeredInTest_.contains(number))
+        showExplanation(number);
+    else
+        hideExplanation();
 }
 
 void Frmlian::answerTabNext(const AnswerTab& t) {

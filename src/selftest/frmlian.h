@@ -4,11 +4,16 @@
 // timed session (TestSession, through the SessionFrontend it implements).
 
 #include "selftest/questionquery.h"
+#include "selftest/studyrecord.h"
 #include "selftest/testsession.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QWidget>
 
 #include <array>
+#include <memory>
+#include <vector>
 
 class QButtonGroup;
 class QGroupBox;
@@ -46,6 +51,14 @@ public:
     const TestSession& session() const { return session_; }
     // Status-bar panel 1..3.
     QString statusText(int panel) const;
+
+    // The student's record: the test being recorded (0 when none) and the
+    // 错题本 of the chosen text book and difficulty.
+    qint64 recordedTest() const { return recordedTest_; }
+    std::vector<qint64> wrongBookForSelection() const;
+    // A test of just these multiple-choice questions (those of them the 错题本
+    // still holds): the review's drill.
+    void startDrill(const std::vector<qint64>& questions);
 
 public slots:
     // The countdown timer's tick (every 1000 ms while a test runs); tests call
@@ -120,6 +133,30 @@ private:
     void showVerdict(const Verdict& verdict) override;
     void showTimeLimitError() override;
     void showAgainLook() override;
+
+    // The student's record, 错题本, explanations, review, history and paper.
+    void buildRecordControls();
+    void openRecord();
+    bool wrongBookChosen() const;
+    void showWrongBookCount();
+    void beginRecordedTest();
+    void recordAnswer(int option);
+    void finishRecordedTest();
+    void showExplanation(qint64 number);
+    void hideExplanation();
+    void printTestPaper();
+
+    std::unique_ptr<StudyRecord> record_;
+    qint64 recordedTest_ = 0;
+    std::vector<qint64> drill_;               // the questions of a drill, until the next selection
+    QHash<qint64, QString> answeredInTest_;   // 序号 → letter, this test
+    QElapsedTimer questionShown_;             // since the open question was shown
+    QRadioButton* wrongBookOption_ = nullptr; // Option1(2) 错题本
+    QLabel* Lblcuoti = nullptr;               // the 错题本's count
+    QLabel* Lbljiexi = nullptr;               // "解析："
+    QPlainTextEdit* Txtjiexi = nullptr;
+    QPushButton* Cmdchengji = nullptr; // 成绩记录
+    QPushButton* Cmddayin = nullptr;   // 打印试卷
 
     TestSession session_;
     // The answer sounds' reply text: kept, never read.
