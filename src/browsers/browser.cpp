@@ -15,6 +15,7 @@
 #include "ui/bound.h"
 #include "ui/controls.h"
 #include "ui/patterns.h"
+#include "ui/pendingedits.h"
 #include "ui/recordnavigator.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
@@ -78,7 +79,10 @@ CollectionBrowser::CollectionBrowser(const BrowserDescription& description, QWid
     load();
 }
 
-CollectionBrowser::~CollectionBrowser() = default;
+// What is pending is written while the window is still whole.
+CollectionBrowser::~CollectionBrowser() {
+    Data1->close();
+}
 
 QWidget* CollectionBrowser::containerOf(const Place& at) const {
     return at.inFrame ? static_cast<QWidget*>(Frame1) : const_cast<CollectionBrowser*>(this);
@@ -242,6 +246,7 @@ void CollectionBrowser::buildStatusBar() {
 void CollectionBrowser::wire() {
     connect(Timer1, &QTimer::timeout, this, &CollectionBrowser::Timer1_Timer);
     connect(Data1, &DataConnection::error, this, &CollectionBrowser::onDataError);
+    ui::askWhichVersionToKeep(Data1);
     connect(DBList1, &ui::BoundList::picked, this,
             [this](Bookmark, const QString& text) { itemPicked(text); });
     Cmdliu->installEventFilter(this);
@@ -364,13 +369,34 @@ void CollectionBrowser::closeButton() {
     close();
 }
 
-void CollectionBrowser::onDataError(DataError, const QString& text) {
+void CollectionBrowser::onDataError(DataError code, const QString& text) {
+    // A write the file refused is no read error: the edit is still in the pane.
+    switch (code) {
+    case DataError::WriteFailed:
+    case DataError::ValueRefused:
+    case DataError::RecordDeleted:
+    case DataError::CannotWrite:
+    case DataError::ChangedElsewhere:
+    case DataError::NoCurrentRecord:
+        dialogs().messageBox(QStringLiteral("^_^ 所做的修改没能保存。\n%1").arg(text),
+                             MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    default:
+        break;
+    }
     dialogs().messageBox(QStringLiteral("^_^ 数据读取出错，这部分内容暂时无法显示。\n%1\n%2")
                              .arg(Data1->databaseName(), text),
                          MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
+// What was typed is written first: a write the file refuses keeps the window
+// open, the edit in the pane, unless the user chooses to discard it.
 void CollectionBrowser::closeEvent(QCloseEvent* event) {
+    if (!ui::writeBeforeClosing({Data1})) {
+        event->ignore();
+        return;
+    }
+    Data1->close();
     // The word processor itself stays open with what was exported.
     if (d_.exports)
         WordApp.reset();

@@ -4,6 +4,7 @@
 #include "store/dataconnection.h"
 #include "ui/controls.h"
 #include "ui/patterns.h"
+#include "ui/pendingedits.h"
 #include "ui/twips.h"
 #include "ui/windows.h"
 
@@ -39,6 +40,37 @@ EditorWindow::EditorWindow(const QString& name, QWidget* parent)
     // The design's form font, so that captions measure as they were drawn.
     setFont(QFont(QStringLiteral("宋体"), 9));
     connect(Data1, &DataConnection::error, this, &EditorWindow::showDataError);
+    // An empty table shows a blank form, and every arrow keeps it one.
+    Data1->setAddNewWhenEmpty(true);
+    connect(Data1, &DataConnection::leaving, this, [this](DataConnection::Action, bool& stay) {
+        if (!mayLeaveNewRecord())
+            stay = true;
+    });
+    ui::askWhichVersionToKeep(Data1);
+}
+
+EditorWindow::~EditorWindow() {
+    closeConnection();
+}
+
+void EditorWindow::closeConnection() {
+    // Nobody is asked about an incomplete new record now: it is stored.
+    disconnect(Data1, &DataConnection::leaving, this, nullptr);
+    Data1->close();
+}
+
+bool EditorWindow::mayLeaveNewRecord() {
+    if (!Data1->isAdding() || !Data1->isDirty())
+        return true;
+    const std::optional<QString> message = incompleteMessage();
+    if (!message)
+        return true;
+    if (dialogs().messageBox(*message + QStringLiteral("\n\n这条新记录还没有填写完整。"
+                                                       "返回继续填写吗？\n（选“否”将放弃这条新记录。）"),
+                             MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::No)
+        return false;
+    Data1->cancelUpdate();
+    return true;
 }
 
 EditorWindow::OperationButtons EditorWindow::buildOperations(QWidget* parent,
@@ -94,7 +126,7 @@ void EditorWindow::leaveTo(const QString& window) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    if (!session_.writePending()) {
+    if (!mayLeaveNewRecord() || !ui::writeBeforeClosing({Data1})) {
         event->ignore();
         return;
     }

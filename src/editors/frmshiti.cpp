@@ -81,7 +81,9 @@ frmshiti::frmshiti(QWidget* parent) : EditorWindow(QStringLiteral("frmshiti"), p
     load();
 }
 
-frmshiti::~frmshiti() = default;
+frmshiti::~frmshiti() {
+    closeConnection();
+}
 
 void frmshiti::buildWindow() {
     setWindowTitle(QStringLiteral("百炼成钢            --用户自由添加编辑历史试题--"));
@@ -310,8 +312,9 @@ QString frmshiti::statusText(int panel) const {
 
 void frmshiti::chooseType(int index) {
     // A question typed into the form is written before the table changes; if
-    // the file refuses it, the form stays on its type with the text in place.
-    if (!session_.writePending()) {
+    // the file refuses it, or the user goes back to an incomplete new
+    // question, the form stays on its type with the text in place.
+    if (!mayLeaveNewRecord() || !session_.writePending()) {
         const QSignalBlocker block(Option1[size_t(index)]);
         for (QRadioButton* o : Option1)
             o->setAutoExclusive(false);
@@ -344,17 +347,24 @@ void frmshiti::check() {
         w->setEnabled(true);
 }
 
-void frmshiti::clearOrAdd() {
+std::optional<QString> frmshiti::incompleteMessage() const {
     if (chosenType_ < 0)
-        return;
+        return std::nullopt;
     const QString shown[] = {Combo1->currentText(), Combo2->currentText(), txtnr->toPlainText(),
                              txtdaan->toPlainText()};
     for (const QString& s : shown)
-        if (s.isEmpty()) {
-            dialogs().messageBox(questionTypes()[size_t(chosenType_)].incompleteMessage,
-                                 MsgButtons::Ok, MsgIcon::Exclamation);
-            return;
-        }
+        if (s.isEmpty())
+            return questionTypes()[size_t(chosenType_)].incompleteMessage;
+    return std::nullopt;
+}
+
+void frmshiti::clearOrAdd() {
+    if (chosenType_ < 0)
+        return;
+    if (const auto message = incompleteMessage()) {
+        dialogs().messageBox(*message, MsgButtons::Ok, MsgIcon::Exclamation);
+        return;
+    }
     if (!session_.startBlankForm()) {
         if (!Data1->isOpen())
             dialogs().messageBox(dataErrorMessage(Data1->lastFailure().text), MsgButtons::Ok);

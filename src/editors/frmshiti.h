@@ -31,6 +31,7 @@ public:
     // The chosen type button, -1 before one is chosen.
     int chosenType() const { return chosenType_; }
     QString statusText(int panel) const;
+    std::optional<QString> incompleteMessage() const override;
 
 protected:
     void closing() override;

@@ -272,7 +272,9 @@ RecordEditor::RecordEditor(const RecordEditorDesign& design, QWidget* parent)
     load();
 }
 
-RecordEditor::~RecordEditor() = default;
+RecordEditor::~RecordEditor() {
+    closeConnection();
+}
 
 void RecordEditor::buildWindow() {
     setWindowTitle(design_.caption);
@@ -437,9 +439,12 @@ QString RecordEditor::shownText(const QString& field) const {
     return {};
 }
 
+std::optional<QString> RecordEditor::incompleteMessage() const {
+    return incompleteInput(design_.checks, [this](const QString& f) { return shownText(f); });
+}
+
 void RecordEditor::clearOrAdd() {
-    if (const auto message =
-            incompleteInput(design_.checks, [this](const QString& f) { return shownText(f); })) {
+    if (const auto message = incompleteMessage()) {
         dialogs().messageBox(*message, MsgButtons::Ok, MsgIcon::Exclamation);
         return;
     }

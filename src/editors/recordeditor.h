@@ -104,6 +104,7 @@ public:
     const RecordEditorDesign& design() const { return design_; }
     // What the form shows for a field (the bound control's text).
     QString shownText(const QString& field) const;
+    std::optional<QString> incompleteMessage() const override;
 
 private:
     void buildWindow();

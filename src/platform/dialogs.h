@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QFont>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 #include <optional>
@@ -28,6 +29,16 @@ struct FontChoice {
     QColor color;
 };
 
+// Two versions of one record: the one edited in this window and the one
+// another window saved meanwhile, field by field.
+struct VersionQuestion {
+    QString text;
+    QStringList fields;
+    QStringList mine;
+    QStringList stored;
+};
+enum class VersionChoice { Mine, Stored, Back };
+
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
@@ -44,7 +55,14 @@ public:
     // Lets the user set up the printer; false when cancelled. With
     // selectionPreset the "selection" range is offered and preselected.
     virtual bool choosePrinter(QPrinter& printer, bool selectionPreset, QWidget* parent) = 0;
+    // Which version of a record to keep; Back keeps neither for now (the
+    // edit stays, unsaved). A plain message box unless a back-end shows both
+    // versions side by side.
+    virtual VersionChoice chooseVersion(const VersionQuestion& question);
 };
+
+// The two versions as one text, field by field (for a plain message box).
+QString versionsText(const VersionQuestion& question);
 
 Dialogs& dialogs();
 void setDialogs(std::unique_ptr<Dialogs> d);

@@ -1,6 +1,7 @@
 #include "dialogs.h"
 #include "fontdialog.h"
 #include "services.h"
+#include "versiondialog.h"
 
 #include <QColorDialog>
 #include <QCursor>
@@ -107,6 +108,12 @@ public:
             printer.setPrintRange(QPrinter::Selection);
         }
         return dlg.exec() == QDialog::Accepted;
+    }
+
+    VersionChoice chooseVersion(const VersionQuestion& question) override {
+        VersionDialog dialog(question);
+        dialog.exec();
+        return dialog.choice();
     }
 };
 

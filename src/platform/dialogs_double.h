@@ -52,6 +52,16 @@ public:
         return true;
     }
 
+    // Answers from versionAnswers; Back when it is empty.
+    VersionChoice chooseVersion(const VersionQuestion& question) override {
+        versionQuestions.append(question);
+        if (versionAnswers.isEmpty())
+            return VersionChoice::Back;
+        return versionAnswers.takeFirst();
+    }
+
+    QList<VersionQuestion> versionQuestions;
+    QList<VersionChoice> versionAnswers;
     QList<Box> boxes;
     QList<MsgResult> answers;
     QList<std::optional<QString>> inputs;

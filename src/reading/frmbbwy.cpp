@@ -13,6 +13,7 @@
 #include "ui/bound.h"
 #include "ui/controls.h"
 #include "ui/patterns.h"
+#include "ui/pendingedits.h"
 #include "ui/shapecontrol.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
@@ -167,7 +168,12 @@ Frmbbwy::Frmbbwy(QWidget* parent) : QWidget(parent) {
     load();
 }
 
-Frmbbwy::~Frmbbwy() = default;
+// What is pending is written while the window is still whole, so that a
+// refused write reaches it, not a window half gone.
+Frmbbwy::~Frmbbwy() {
+    for (DataConnection* d : {Data1, Data2, Data3})
+        d->close();
+}
 
 void Frmbbwy::buildWindow() {
     setWindowTitle(QStringLiteral("步步为营      －稳扎稳打、循序渐进、突破疑难、把握重点－"));
@@ -442,8 +448,10 @@ void Frmbbwy::buildHoverLooks() {
 }
 
 void Frmbbwy::wire() {
-    for (DataConnection* d : {Data1, Data2, Data3})
+    for (DataConnection* d : {Data1, Data2, Data3}) {
         connect(d, &DataConnection::error, this, &Frmbbwy::onDataError);
+        ui::askWhichVersionToKeep(d);
+    }
     connect(SSTab2, &QTabWidget::currentChanged, this, &Frmbbwy::tabChanged);
 
     // 【课程同步导学】
@@ -747,10 +755,14 @@ void Frmbbwy::onDataError(DataError code, const QString& text) {
         MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
-// The connections write what was typed into the topic as they close; the
-// music and the speech go on. The shared Word reference is released, Word
-// itself stays open.
+// What was typed into the topic is written first; a write the file refuses
+// keeps the window open unless the user discards it. The music and the speech
+// go on. The shared Word reference is released, Word itself stays open.
 void Frmbbwy::closeEvent(QCloseEvent* event) {
+    if (!ui::writeBeforeClosing({Data1, Data2, Data3})) {
+        event->ignore();
+        return;
+    }
     for (DataConnection* d : {Data1, Data2, Data3})
         d->close();
     WordApp.reset();

@@ -69,7 +69,11 @@ Frmsearch::Frmsearch(QWidget* parent) : QWidget(parent) {
     load();
 }
 
-Frmsearch::~Frmsearch() = default;
+// What is pending is written while the window is still whole.
+Frmsearch::~Frmsearch() {
+    for (DataConnection* d : {Data1, Data2})
+        d->close();
+}
 
 void Frmsearch::buildInputs() {
     Label5 = makeLabel(this, QStringLiteral("Label5"), QStringLiteral("选择查找版块："));

@@ -14,6 +14,7 @@
 #include "ui/chinese.h"
 #include "ui/controls.h"
 #include "ui/patterns.h"
+#include "ui/pendingedits.h"
 #include "ui/statusbar.h"
 #include "ui/twips.h"
 #include "ui/windows.h"
@@ -112,7 +113,11 @@ Frmxue::Frmxue(QWidget* parent) : QWidget(parent) {
     load();
 }
 
-Frmxue::~Frmxue() = default;
+// What is pending is written while the window is still whole.
+Frmxue::~Frmxue() {
+    for (DataConnection* d : {Data1, Data2})
+        d->close();
+}
 
 void Frmxue::buildWindow() {
     setWindowTitle(QString());
@@ -348,8 +353,10 @@ void Frmxue::buildHoverLooks() {
 void Frmxue::wire() {
     connect(Timer1, &QTimer::timeout, this, &Frmxue::Timer1_Timer);
     connect(SSTab1, &QTabWidget::currentChanged, this, &Frmxue::tabChanged);
-    for (DataConnection* d : {Data1, Data2})
+    for (DataConnection* d : {Data1, Data2}) {
         connect(d, &DataConnection::error, this, &Frmxue::onDataError);
+        ui::askWhichVersionToKeep(d);
+    }
 
     connect(comd4prev, &QPushButton::clicked, this, [this] { stepArticle(comd4prev, false); });
     connect(comd5next, &QPushButton::clicked, this, [this] { stepArticle(comd5next, true); });
@@ -493,6 +500,12 @@ void Frmxue::onDataError(DataError code, const QString& text) {
 }
 
 void Frmxue::closeEvent(QCloseEvent* event) {
+    if (!ui::writeBeforeClosing({Data1, Data2})) {
+        event->ignore();
+        return;
+    }
+    for (DataConnection* d : {Data1, Data2})
+        d->close();
     playCommand(QStringLiteral("STOP "), kMusic);
     QWidget::closeEvent(event);
 }

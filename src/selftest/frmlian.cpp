@@ -138,7 +138,12 @@ Frmlian::Frmlian(QWidget* parent) : QWidget(parent), session_(*this) {
     openRecord();
 }
 
-Frmlian::~Frmlian() = default;
+// What is pending is written while the window is still whole.
+Frmlian::~Frmlian() {
+    for (DataConnection* d : Data1)
+        if (d)
+            d->close();
+}
 
 void Frmlian::buildWindow() {
     setWindowTitle(QStringLiteral("百炼成钢          ★文科历史试题三大板块自我限时仿真实测★"));

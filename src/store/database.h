@@ -28,6 +28,8 @@ enum class DataError {
     NoPassword,   // settings file or its password missing
     NoSuchTable,
     NoSuchField,
+    NoCurrentRecord, // an edit with no record to hold it
+    ChangedElsewhere, // another connection changed the record being saved
     QueryFailed,   // a record source or criterion the engine refuses
     ValueRefused,  // a value a field does not accept
     RecordDeleted, // the record was deleted by another connection

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 
 #include <unordered_set>
 
@@ -14,8 +15,12 @@ DataConnection::DataConnection(QObject* parent) : QObject(parent) {
     liveconnections::add(this);
 }
 
+// A connection being destroyed writes what is pending but signals nobody: its
+// window is going, or gone. Windows close their connections while they still
+// exist, so that a refused write reaches a whole window.
 DataConnection::~DataConnection() {
     liveconnections::remove(this);
+    const QSignalBlocker quiet(this);
     close();
 }
 
@@ -184,6 +189,7 @@ void DataConnection::setNoRecord() {
 void DataConnection::load(int index, int direction) {
     currentDeleted_ = false;
     adding_ = false;
+    dropReported_ = false;
     edits_.clear();
     values_.clear();
     while (readRange_ && readKeys_ && index >= 0 && index < int(keys_.size())) {
@@ -202,7 +208,21 @@ void DataConnection::load(int index, int direction) {
             --index;
     }
     index_ = index < 0 ? -1 : int(keys_.size());
+    if (addNewWhenEmpty_ && db_ && keys_.empty())
+        beginNewRecord();
     emit reposition();
+}
+
+// The current record becomes an empty new one; nothing is left first.
+void DataConnection::beginNewRecord() {
+    adding_ = true;
+    currentDeleted_ = false;
+    dropReported_ = false;
+    index_ = int(keys_.size());
+    values_.clear();
+    for (int c = 0; c < columns_.size(); ++c)
+        values_ << QVariant();
+    edits_.clear();
 }
 
 bool DataConnection::inBlock(int index) const {
@@ -266,6 +286,12 @@ bool DataConnection::bof() const {
 bool DataConnection::leaveRecord(Action action) {
     if (!db_)
         return true;
+    if (!edits_.isEmpty()) {
+        bool stay = false;
+        emit leaving(action, stay);
+        if (stay)
+            return false;
+    }
     bool save = true;
     emit validate(action, save);
     if (!save) {
@@ -307,6 +333,14 @@ bool DataConnection::writeEdits() {
         index_ = int(keys_.size()) - 1;
         lastModified_ = key;
         adding_ = false;
+        // The new record is current and holds what was typed.
+        for (const QString& f : fields) {
+            const int c = column(f);
+            if (c >= 0 && c < values_.size())
+                values_[c] = edits_.value(f);
+        }
+        if (const int c = column(keyColumn_); c >= 0 && c < values_.size())
+            values_[c] = key;
         edits_.clear();
         return true;
     }
@@ -315,6 +349,9 @@ bool DataConnection::writeEdits() {
         return true;
     }
     const Bookmark key = keys_[size_t(index_)];
+    bool kept = false;
+    if (!resolveConflict(fields, key, kept))
+        return kept;
     QStringList sets;
     for (const QString& f : fields)
         sets << quoteIdentifier(f) + QStringLiteral(" = ?");
@@ -343,6 +380,60 @@ bool DataConnection::writeEdits() {
     return true;
 }
 
+// The fields about to be written, as the file holds them now, against what
+// this connection showed. A record deleted meanwhile is left to the update.
+bool DataConnection::resolveConflict(const QStringList& fields, Bookmark key, bool& kept) {
+    QStringList names;
+    for (const QString& f : fields)
+        names << quoteIdentifier(f);
+    Statement now(*db_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
+                            .arg(names.join(','), quoteIdentifier(table_)));
+    now.bindInt(1, key);
+    if (!now.step())
+        return true;
+    Conflict c;
+    c.table = table_;
+    c.position = index_ + 1;
+    bool changed = false;
+    QVariantList stored;
+    for (int i = 0; i < fields.size(); ++i) {
+        const int col = column(fields[i]);
+        const QVariant shown = col >= 0 && col < values_.size() ? values_[col] : QVariant();
+        const QVariant held = now.value(i);
+        stored << held;
+        if (shown.isNull() != held.isNull() || shown.toString() != held.toString())
+            changed = true;
+        c.fields << fields[i];
+        c.shown << shown;
+        c.mine << edits_.value(fields[i]);
+        c.stored << held;
+    }
+    now.reset();
+    if (!changed)
+        return true;
+    Keep keep = Keep::Neither;
+    emit conflict(c, keep);
+    if (keep == Keep::Mine)
+        return true;
+    if (keep == Keep::Stored) {
+        for (int i = 0; i < fields.size(); ++i)
+            if (const int col = column(fields[i]); col >= 0 && col < values_.size())
+                values_[col] = stored[i];
+        edits_.clear();
+        dropBlock();
+        kept = true;
+        emit reposition();
+        return false;
+    }
+    const QString text =
+        QStringLiteral("保存失败：这条记录已被另一个窗口修改，所做的修改没有保存。");
+    if (keep == Keep::Back) {
+        lastFailure_ = {DataError::ChangedElsewhere, text};
+        return false;
+    }
+    return fail(DataError::ChangedElsewhere, text);
+}
+
 void DataConnection::moveFirst() {
     if (db_ && leaveRecord(Action::MoveFirst))
         load(0, +1);
@@ -366,8 +457,11 @@ void DataConnection::moveNext() {
     // the end when the last record was deleted: that is still a move).
     if (currentDeleted_)
         return load(index_, +1);
-    if (eof())
+    if (eof()) {
+        if (addNewWhenEmpty_ && keys_.empty() && !adding_)
+            load(0, +1);
         return;
+    }
     load(index_ + 1, +1);
 }
 
@@ -378,8 +472,11 @@ void DataConnection::movePrevious() {
     const int from = index_;
     if (!leaveRecord(Action::MovePrevious))
         return;
-    if (bof())
+    if (bof()) {
+        if (addNewWhenEmpty_ && keys_.empty() && !adding_)
+            load(-1, -1);
         return;
+    }
     const int target = (wasAdding && index_ == from) ? int(keys_.size()) - 1 : index_ - 1;
     load(target, -1);
 }
@@ -387,13 +484,7 @@ void DataConnection::movePrevious() {
 void DataConnection::addNew() {
     if (!db_ || !leaveRecord(Action::AddNew))
         return;
-    adding_ = true;
-    currentDeleted_ = false;
-    index_ = int(keys_.size());
-    values_.clear();
-    for (int c = 0; c < columns_.size(); ++c)
-        values_ << QVariant();
-    edits_.clear();
+    beginNewRecord();
     emit reposition();
 }
 
@@ -485,24 +576,52 @@ QVariant DataConnection::value(const QString& field) const {
     return values_[c];
 }
 
-void DataConnection::setValue(const QString& field, const QVariant& value) {
-    if (!hasCurrent())
-        return;
-    if (!columns_.contains(field)) {
-        fail(DataError::NoSuchField, QStringLiteral("找不到字段：%1").arg(field));
-        return;
+bool DataConnection::setValue(const QString& field, const QVariant& value) {
+    if (!hasCurrent()) {
+        // An empty value loses nothing (a control emptied as a record goes).
+        if (db_ && !dropReported_ && !value.toString().isEmpty()) {
+            dropReported_ = true;
+            fail(DataError::NoCurrentRecord,
+                 QStringLiteral("没有当前记录，输入的内容无处保存：%1").arg(field));
+        }
+        return false;
     }
-    if (field == keyColumn_) {
-        fail(DataError::ValueRefused, QStringLiteral("字段不能更新：%1").arg(field));
-        return;
-    }
+    if (!columns_.contains(field))
+        return fail(DataError::NoSuchField, QStringLiteral("找不到字段：%1").arg(field));
+    if (field == keyColumn_)
+        return fail(DataError::ValueRefused, QStringLiteral("字段不能更新：%1").arg(field));
     const int c = column(field);
     const QVariant stored = c < values_.size() ? values_[c] : QVariant();
-    // Typing back the stored text is no change.
-    if (!adding_ && stored.toString() == value.toString() && stored.isNull() == value.isNull())
+    // Typing back the stored text is no change; in a new record, whose fields
+    // are all empty, neither is an emptied field.
+    if (adding_ ? value.toString().isEmpty()
+                : stored.toString() == value.toString() && stored.isNull() == value.isNull())
         edits_.remove(field);
     else
         edits_.insert(field, value);
+    return true;
+}
+
+DataConnection::PendingEdit DataConnection::pendingEdit() const {
+    PendingEdit p;
+    p.file = databaseName_;
+    p.table = table_;
+    p.newRecord = adding_;
+    p.position = adding_ ? 0 : (hasCurrent() ? index_ + 1 : 0);
+    if (!adding_ && hasCurrent())
+        p.key = keys_[size_t(index_)];
+    for (const QString& c : columns_)
+        if (edits_.contains(c)) {
+            p.fields << c;
+            p.values << edits_.value(c);
+        }
+    return p;
+}
+
+QString DataConnection::PendingEdit::describe() const {
+    const QString record = newRecord ? QStringLiteral("新记录")
+                                     : QStringLiteral("第 %1 条记录").arg(position);
+    return QStringLiteral("《%1》%2的 %3").arg(table, record, fields.join(QStringLiteral("、")));
 }
 
 bool DataConnection::findFirst(const QString& criterion) {

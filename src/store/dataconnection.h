@@ -5,7 +5,10 @@
 // (rowids) of its records; the fields of the current record are read by key
 // when it becomes current. Edits made through bound controls are held in a
 // buffer and written when the connection leaves the record (move, add new,
-// refresh, find, close); an unchanged record is never written.
+// refresh, find, close); an unchanged record is never written. Before an
+// edited record is written, the fields edited are compared with what the file
+// holds now: another connection that changed them meanwhile is never
+// overwritten in silence (see conflict()).
 
 #include "database.h"
 
@@ -38,6 +41,35 @@ public:
     };
     Q_ENUM(Action)
 
+    // Which version of a record that two connections changed is kept. Neither:
+    // nobody decided, the write is refused with the error event; Back: the
+    // user chose to go back to the form, the write is refused quietly.
+    enum class Keep { Mine, Stored, Neither, Back };
+
+    // An edited record whose fields another connection changed after this one
+    // showed it: the fields edited here, each as shown, as edited here and as
+    // the file holds it now.
+    struct Conflict {
+        QString table;
+        int position = 0; // 1-based, in the connection's order
+        QStringList fields;
+        QVariantList shown;
+        QVariantList mine;
+        QVariantList stored;
+    };
+
+    // What was typed into the current record and not yet written.
+    struct PendingEdit {
+        QString file;
+        QString table;
+        bool newRecord = false;
+        int position = 0;                // 1-based in the connection's order; 0 for a new record
+        std::optional<Bookmark> key;     // the record's key; none for a new record
+        QStringList fields;              // in the table's order
+        QVariantList values;             // as typed
+        QString describe() const;        // "《专题》第 2 条记录的 标题、内容"
+    };
+
     explicit DataConnection(QObject* parent = nullptr);
     ~DataConnection() override;
 
@@ -65,6 +97,10 @@ public:
 
     void addNew();
     bool isAdding() const { return adding_; }
+    // When on, an empty record source never leaves the connection without a
+    // record: opening it, and every move on it, make a new record current, so
+    // that whatever is typed into the form is kept.
+    void setAddNewWhenEmpty(bool on) { addNewWhenEmpty_ = on; }
     // Removes the current record at once; the window then moves on itself.
     // False when nothing was deleted: no current record, or the file refused
     // (the error event says why; the record stays current).
@@ -91,9 +127,14 @@ public:
     bool hasField(const QString& field) const { return columns_.contains(field); }
     // The current record's value of a field (with unsaved edits); null without one.
     QVariant value(const QString& field) const;
-    // An edit from a bound control; written when the record is left.
-    void setValue(const QString& field, const QVariant& value);
+    // An edit from a bound control; written when the record is left. Without
+    // a current record there is nowhere to keep it: false, and the error
+    // event says so (once per position) unless the value is empty. In a new
+    // record an empty value is no edit: a form typed into and erased again is
+    // no change.
+    bool setValue(const QString& field, const QVariant& value);
     bool isDirty() const { return !edits_.isEmpty(); }
+    PendingEdit pendingEdit() const;
     // Forgets unsaved edits.
     void cancelUpdate();
 
@@ -114,9 +155,17 @@ public:
 signals:
     // The current record changed (or its values were reloaded): bound controls show it.
     void reposition();
+    // Before the connection leaves a record that holds unsaved edits; set stay
+    // to keep the record current and not do the action.
+    void leaving(yz::DataConnection::Action action, bool& stay);
     // Before the connection leaves the current record; set save to false to
     // discard the edits instead of writing them.
     void validate(yz::DataConnection::Action action, bool& save);
+    // Another connection changed the fields edited here since the record was
+    // shown. keep starts as Neither: the write is refused (error event) and
+    // the edits stay, unless a window asks the user and sets Mine (write
+    // them) or Stored (drop them and show the file's version).
+    void conflict(const yz::DataConnection::Conflict& conflict, yz::DataConnection::Keep& keep);
     // A data error, with the engine's text; the program goes on.
     void error(yz::DataError code, const QString& text);
     void captionChanged(const QString& caption);
@@ -126,6 +175,10 @@ signals:
 private:
     bool leaveRecord(Action action);
     bool writeEdits();
+    // False when the write must not go ahead (refused, or the file's version
+    // kept); sets kept when the edits were dropped for the file's version.
+    bool resolveConflict(const QStringList& fields, Bookmark key, bool& kept);
+    void beginNewRecord();
     void load(int index, int direction);
     void setNoRecord();
     bool fail(DataError code, const QString& text);
@@ -159,6 +212,8 @@ private:
     int index_ = -1;
     bool currentDeleted_ = false; // the current record was just deleted
     bool adding_ = false;
+    bool addNewWhenEmpty_ = false;
+    bool dropReported_ = false; // an edit without a current record was reported
     QVariantList values_; // the current record as read
     QHash<QString, QVariant> edits_;
     std::optional<Bookmark> lastModified_;

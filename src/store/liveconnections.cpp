@@ -26,7 +26,7 @@ void liveconnections::remove(DataConnection* connection) {
     std::erase(live(), connection);
 }
 
-QStringList flushAllPendingEdits() {
+QStringList flushAllPendingEdits(QList<DataConnection::PendingEdit>* unsaved) {
     QStringList failures;
     // A copy: nothing here should create or destroy a connection, but a
     // window's slot might, and the list must not change under the loop.
@@ -34,13 +34,14 @@ QStringList flushAllPendingEdits() {
     for (DataConnection* c : all) {
         if (std::find(live().begin(), live().end(), c) == live().end() || !c->isDirty())
             continue;
-        bool written;
-        {
-            const QSignalBlocker quiet(c);
-            written = c->updateRecord();
+        const QSignalBlocker quiet(c);
+        if (c->updateRecord())
+            continue;
+        failures << c->databaseName() + QStringLiteral(": ") + c->lastFailure().text;
+        if (unsaved) {
+            *unsaved << c->pendingEdit();
+            c->cancelUpdate();
         }
-        if (!written)
-            failures << c->databaseName() + QStringLiteral(": ") + c->lastFailure().text;
     }
     return failures;
 }

@@ -2,6 +2,9 @@
 // Every data connection that exists, so that an end of the program that runs
 // no window's closing steps can still write what the user typed.
 
+#include "dataconnection.h"
+
+#include <QList>
 #include <QStringList>
 
 namespace yz {
@@ -17,6 +20,8 @@ void remove(DataConnection* connection);
 // Writes the pending edits of every live connection, as leaving the record
 // would, in the order the connections were made. No error signal is raised
 // (the windows are gone by then); returns the failures, each "file: text".
-QStringList flushAllPendingEdits();
+// With `unsaved`, each refused edit is also handed over there and then
+// dropped from its connection, which has nothing left to write as it goes.
+QStringList flushAllPendingEdits(QList<DataConnection::PendingEdit>* unsaved = nullptr);
 
 } // namespace yz

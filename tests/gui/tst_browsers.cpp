@@ -881,7 +881,11 @@ private slots:
         click(get("Lblzuo"));
         click(get("Lblzuo"));
         w->Timer1_Timer();
-        QVERIFY(dialogs->boxes.isEmpty());
+        // With no record to hold it, the typing cannot be kept: said once,
+        // as an edit not saved, never dropped in silence.
+        QCOMPARE(dialogs->boxes.size(), 1);
+        QVERIFY2(dialogs->boxes[0].text.startsWith("^_^ 所做的修改没能保存。"),
+                 qPrintable(dialogs->boxes[0].text));
         w->close();
         QTRY_VERIFY(!w);
     }
