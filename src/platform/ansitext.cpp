@@ -46,9 +46,12 @@ QString decodeAnsiText(const QByteArray& bytes) {
     for (const auto& [bom, encoding] : {std::pair{kUtf16LeBom, QStringDecoder::Utf16LE},
                                         std::pair{kUtf16BeBom, QStringDecoder::Utf16BE}})
         if (bytes.startsWith(bom)) {
-            // Stateless: an odd last byte comes out as a replacement character.
-            QStringDecoder utf16(encoding, QStringDecoder::Flag::Stateless);
-            return utf16.decode(QByteArrayView(bytes).sliced(bom.size()));
+            // An odd last byte is half a character: marked, never dropped.
+            const QByteArrayView units = QByteArrayView(bytes).sliced(bom.size());
+            const bool odd = units.size() % 2 != 0;
+            QStringDecoder utf16(encoding);
+            return utf16.decode(units.first(units.size() - (odd ? 1 : 0))) +
+                   (odd ? QString(QChar::ReplacementCharacter) : QString());
         }
     if (isUtf8(bytes))
         return QString::fromUtf8(bytes.startsWith(kUtf8Bom) ? bytes.mid(kUtf8Bom.size()) : bytes);

@@ -92,6 +92,9 @@ private slots:
             << utf16(QStringLiteral("秦汉"), QStringConverter::Utf16LE).chopped(1)
             << QStringList{QStringLiteral("秦") + QChar(QChar::ReplacementCharacter)};
         QTest::newRow("UTF-16LE BOM alone") << QByteArray("\xFF\xFE") << QStringList{};
+        // Found by fuzz_tips: half a character alone after the mark was dropped.
+        QTest::newRow("UTF-16LE BOM and half a character")
+            << QByteArray("\xFF\xFE\xFF") << QStringList{QString(QChar(QChar::ReplacementCharacter))};
         // Found by fuzz_tips: a GBK lead byte at the very end was dropped.
         QTest::newRow("GBK cut inside its last character: marked, not dropped")
             << gbk(QStringLiteral("砚舟")).chopped(1)

@@ -1,7 +1,7 @@
 // The reader of the program's plain-text files (the tips file, readme.txt) on
 // any bytes: the encoding told by byte-order mark or by the bytes (UTF-16,
 // UTF-8, else GBK), then the tips split at their line ends. Besides what the
-// sanitizers catch, no tip may hold a line end, an empty file gives no tip,
+// sanitizers catch, no tip may hold a line end, an empty text gives no tip,
 // valid UTF-8 must read as UTF-8 and UTF-16 must take one character per two
 // bytes.
 
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
 
     const QStringList tips = yz::utilities::parseTips(bytes);
-    if (bytes.isEmpty() != tips.isEmpty())
+    if (text.isEmpty() != tips.isEmpty())
         std::abort();
     qsizetype ends = 0;
     for (const QChar c : text)

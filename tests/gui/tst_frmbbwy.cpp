@@ -890,7 +890,9 @@ private slots:
         for (const char* shape : {"Shape1", "Shape2", "Shape3", "Shape6", "Shape7"})
             QVERIFY2(!get(shape)->isVisible(), shape);
         QCOMPARE(music->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-        QCOMPARE(get("Label13")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+        // Label13 waits disabled for a book: green is its enabled colour.
+        QCOMPARE(get("Label13")->palette().color(QPalette::Active, QPalette::WindowText),
+                 QColor(0, 128, 0));
 
         tabs()->setCurrentIndex(2);
         auto* search = get<ui::ShapeControl>("Shape4");

@@ -145,7 +145,10 @@ private slots:
             QVERIFY(!option("Option1", i)->isChecked());
         }
         QVERIFY(!keyword()->isEnabled());
-        QCOMPARE(keyword()->palette().color(QPalette::Text), QColor(Qt::red));
+        // Red is its enabled colour; disabled, it is greyed as the system greys it.
+        QCOMPARE(keyword()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+        QCOMPARE(keyword()->palette().color(QPalette::Disabled, QPalette::Text),
+                 QApplication::palette(keyword()).color(QPalette::Disabled, QPalette::Text));
         QCOMPARE(keyword()->toolTip(), QString("请输入关键字"));
         QVERIFY(get<QPushButton>("Cmdfind")->isDefault());
         QCOMPARE(get("Cmdfind")->toolTip(), QString("祝你好运！"));
