@@ -49,7 +49,8 @@ QString decodeAnsiText(const QByteArray& bytes) {
             // An odd last byte is half a character: marked, never dropped.
             const QByteArrayView units = QByteArrayView(bytes).sliced(bom.size());
             const bool odd = units.size() % 2 != 0;
-            QStringDecoder utf16(encoding);
+            // Only the first mark is dropped: a second one is text.
+            QStringDecoder utf16(encoding, QStringDecoder::Flag::ConvertInitialBom);
             return utf16.decode(units.first(units.size() - (odd ? 1 : 0))) +
                    (odd ? QString(QChar::ReplacementCharacter) : QString());
         }
