@@ -42,7 +42,12 @@ public:
             error(0, QStringLiteral("cannot read the file (%1)").arg(in.errorString()));
             return false;
         }
-        const content::Decoded decoded = content::decode(in.readAll());
+        return check(in.readAll(), out);
+    }
+
+    // Checks the source's bytes; false with errors when they hold a fault.
+    bool check(const QByteArray& bytes, Checked& out) {
+        const content::Decoded decoded = content::decode(bytes);
         if (!decoded.error.isEmpty()) {
             errors_ << QStringLiteral("%1:%2:%3: %4")
                            .arg(source_)
@@ -56,6 +61,13 @@ public:
             static const QRegularExpression lineOf(QStringLiteral("^line (\\d+): (.*)$"));
             const auto m = lineOf.match(parsed.error);
             m.hasMatch() ? error(m.captured(1).toInt(), m.captured(2)) : error(0, parsed.error);
+            return false;
+        }
+        // Every table of the material has records: a source without any
+        // would replace a good table with an empty one.
+        if (parsed.records.empty()) {
+            error(1, QStringLiteral("no record: the file holds no ==== line; every table of "
+                                    "the material needs at least one record"));
             return false;
         }
         const int before = int(errors_.size());
@@ -185,6 +197,18 @@ private:
                 qint64 n = previous + 1;
                 while (taken.count(n))
                     ++n;
+                if (n > kLargestNumber) {
+                    // The numbers run on from the record before; past the
+                    // largest one the file holds there is none to give.
+                    error(lines[i].record,
+                          QStringLiteral("the record of line %1 would be numbered %2, past the "
+                                         "largest %3 %4; give it a %3 of its own")
+                              .arg(lines[i].record)
+                              .arg(n)
+                              .arg(key)
+                              .arg(kLargestNumber));
+                    continue;
+                }
                 numbers[i] = n;
                 taken.insert(n);
             }
@@ -245,6 +269,23 @@ bool insertAll(Database& db, const schema::Table& table, const Checked& checked,
 
 } // namespace
 
+SourceCheck checkSource(const QString& file, const QString& table, const QString& source,
+                        const QByteArray& bytes) {
+    SourceCheck c;
+    const schema::Table* t = schema::findTable(file, table);
+    if (!t) {
+        c.errors << QStringLiteral("%1: no table %2 in %3").arg(source, table, file);
+        return c;
+    }
+    Checked checked;
+    TableBuilder builder(*t, source, c.errors);
+    if (builder.check(bytes, checked)) {
+        c.records = int(checked.records.size());
+        c.numbers = std::move(checked.numbers);
+    }
+    return c;
+}
+
 Result buildMaterial(const QString& contentDir, const QString& password, const QString& outDir) {
     Result result;
     const QDir content(contentDir);
@@ -254,6 +295,20 @@ Result buildMaterial(const QString& contentDir, const QString& password, const Q
         return result;
     }
     const QStringList files{schema::kMainFile, schema::kClassicsFile, schema::kQuestionsFile};
+    // A wrong content folder is told as such, not as a missing file per table.
+    if (!QFileInfo(contentDir).isDir()) {
+        result.errors << QStringLiteral("%1: no such folder: the content folder holds yzdata/, "
+                                        "yzdata1/ and yzdata2/")
+                             .arg(contentDir);
+        return result;
+    }
+    for (const QString& file : files) {
+        const QString folder = content.filePath(QFileInfo(file).completeBaseName());
+        if (!QFileInfo(folder).isDir())
+            result.errors << QStringLiteral("%1: no such folder: the sources of %2 are missing "
+                                            "(is %3 the content folder?)")
+                                 .arg(folder, file, contentDir);
+    }
     QStringList temporaries;
     auto dropTemporaries = [&] {
         for (const QString& t : temporaries)
@@ -284,11 +339,14 @@ Result buildMaterial(const QString& contentDir, const QString& password, const Q
             const QString& sourceTable = table.filledFrom.isEmpty() ? table.name : table.filledFrom;
             auto known = sources.find(sourceTable);
             if (known == sources.end()) {
-                const QString source = content.filePath(QFileInfo(file).completeBaseName() + '/' +
-                                                        sourceTable + QStringLiteral(".txt"));
-                if (!QFileInfo::exists(source)) {
-                    result.messages
-                        << QStringLiteral("%1: no source, table left empty").arg(source);
+                const QString folder = content.filePath(QFileInfo(file).completeBaseName());
+                if (!QFileInfo(folder).isDir())
+                    continue; // said once for the folder, above
+                const QString source = folder + '/' + sourceTable + QStringLiteral(".txt");
+                if (!QFileInfo(source).isFile()) {
+                    result.errors << QStringLiteral("%1: no such file: every table of the material "
+                                                    "needs its source")
+                                         .arg(source);
                     continue;
                 }
                 // Checked once, also when it fails, so its faults are listed once.

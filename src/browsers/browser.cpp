@@ -30,6 +30,8 @@ static void initBrowserResources() {
     Q_INIT_RESOURCE(browsers);
 }
 
+#include <algorithm>
+
 namespace yz::browsers {
 namespace {
 
@@ -43,6 +45,8 @@ constexpr int kClientWidth = 8130 - ui::kFrameAcross;
 constexpr int kLayoutHeight = 6240;
 constexpr int kStatusBarHeight = 300;
 constexpr int kClientHeight = kLayoutHeight + kStatusBarHeight;
+// What a text along the top keeps free from the window's right edge.
+constexpr int kEdgeMarginTwips = 45;
 
 const QColor kCyanButton(0xC0, 0xFF, 0xFF);
 const QColor kOptionButton(0xFF, 0xC0, 0x80);
@@ -100,6 +104,27 @@ void CollectionBrowser::fitLabel(QLabel* label, const TextLabel& look) const {
     label->setGeometry(left, px(look.at.top), size.width(), size.height());
 }
 
+// The motto ends inside the window whatever width the font gives it: where it
+// would run past the right edge it moves left, and the navigator before it
+// makes way, as far as the label before the navigator leaves room.
+void CollectionBrowser::keepMottoInside() {
+    QLabel* motto = Label2[0];
+    const int edge = width() - px(kEdgeMarginTwips);
+    const int over = motto->mapTo(this, QPoint(motto->width(), 0)).x() - edge;
+    if (over <= 0)
+        return;
+    motto->move(motto->x() - over, motto->y());
+    const int mottoLeft = motto->mapTo(this, QPoint(0, 0)).x();
+    if (navigator_->geometry().right() < mottoLeft)
+        return;
+    int floor = 0;
+    for (QLabel* before : std::initializer_list<QLabel*>{Label2[1], Label1[2]})
+        if (before && before->parentWidget() == this &&
+            before->y() < navigator_->geometry().bottom())
+            floor = std::max(floor, before->geometry().right() + 1 + px(kEdgeMarginTwips));
+    navigator_->move(std::max(floor, mottoLeft - navigator_->width()), navigator_->y());
+}
+
 void CollectionBrowser::buildWindow() {
     setWindowTitle(d_.caption);
     setWindowIcon(QIcon(QStringLiteral(":/browsers/icon.svg")));
@@ -143,6 +168,7 @@ void CollectionBrowser::buildWindow() {
     navigator_ = new ui::RecordNavigator(Data1, this);
     navigator_->setObjectName(QStringLiteral("Data1"));
     put(navigator_, d_.navigator);
+    keepMottoInside();
     buildButtons();
     buildStatusBar();
 }

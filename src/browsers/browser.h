@@ -69,6 +69,7 @@ private:
     void put(QWidget* w, const Place& at) const;
     // A label sized to its text at its place; a centred one grows about it.
     void fitLabel(QLabel* label, const TextLabel& look) const;
+    void keepMottoInside();
 
     void itemPicked(const QString& text);
     void readingOptions(Qt::MouseButton button);

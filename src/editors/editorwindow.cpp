@@ -100,7 +100,7 @@ EditorWindow::OperationButtons EditorWindow::buildOperations(QWidget* parent,
         p->setFont(plain);
         QPalette pal = p->palette();
         pal.setColor(QPalette::Button, look.buttonBack);
-        pal.setColor(QPalette::ButtonText, ui::buttonText());
+        ui::setEnabledColour(pal, QPalette::ButtonText, ui::buttonText());
         p->setPalette(pal);
         if (pointer)
             p->setCursor(editorPointer());

@@ -127,17 +127,17 @@ struct Zip {
 
 // Null when the library cannot be loaded.
 const Zip* zipLibrary() {
+    // Kept for the program's lifetime and never unloaded, like every library
+    // the program opens; held here, it is no leak.
+    static QLibrary library(QStringLiteral("zip"), 4);
     static const Zip* const loaded = []() -> const Zip* {
-        // Never unloaded, like every library the program opens.
-        auto* library = new QLibrary(QStringLiteral("zip"), 4);
-        if (!library->load()) {
-            qWarning("Export to Word is not available: %s", qUtf8Printable(library->errorString()));
-            delete library;
+        if (!library.load()) {
+            qWarning("Export to Word is not available: %s", qUtf8Printable(library.errorString()));
             return nullptr;
         }
-        const auto resolve = [library](auto& function, const char* name) {
+        const auto resolve = [](auto& function, const char* name) {
             function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
-                library->resolve(name));
+                library.resolve(name));
             return function != nullptr;
         };
         static Zip z;
@@ -146,7 +146,7 @@ const Zip* zipLibrary() {
             resolve(z.discard, "zip_discard") && resolve(z.close, "zip_close"))
             return &z;
         qWarning("Export to Word is not available: %s lacks a function",
-                 qUtf8Printable(library->fileName()));
+                 qUtf8Printable(library.fileName()));
         return nullptr;
     }();
     return loaded;

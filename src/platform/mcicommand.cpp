@@ -77,6 +77,8 @@ bool startsFlag(Verb verb, const QString& w) {
     }
 }
 
+constexpr double kLargestPosition = 4294967295.0;
+
 std::optional<Position> positionOf(const QString& word) {
     if (is(word, "start"))
         return Position{Position::Start, 0};
@@ -85,8 +87,10 @@ std::optional<Position> positionOf(const QString& word) {
     QString w = word;
     w.replace(u',', u'.'); // a fraction written with a comma separator
     bool ok = false;
-    double v = w.toDouble(&ok);
-    if (!ok || v < 0)
+    const double v = w.toDouble(&ok);
+    // The interpreter's positions are 32-bit unsigned; a number outside them,
+    // infinity and NaN are no position (and would not convert to a whole number).
+    if (!ok || !(v >= 0 && v <= kLargestPosition))
         return std::nullopt;
     return Position{Position::Millis, qint64(v + 0.5)};
 }

@@ -93,8 +93,19 @@ QString inputFaultMessage(SearchInputFault fault) {
     return {};
 }
 
-bool findArticle(DataConnection& data, SearchMode mode, const QString& typed) {
-    return data.findFirst(findCriterion(mode, typed)) && !data.noMatch();
+FindOutcome findArticle(DataConnection& data, SearchMode mode, const QString& typed) {
+    if (!data.isOpen() && !data.refresh())
+        return FindOutcome::Failed;
+    // A find that fails says so through the error event only; its answer
+    // alone reads like no match.
+    bool failed = false;
+    const QMetaObject::Connection watch =
+        QObject::connect(&data, &DataConnection::error, [&failed] { failed = true; });
+    const bool found = data.findFirst(findCriterion(mode, typed)) && !data.noMatch();
+    QObject::disconnect(watch);
+    if (found)
+        return FindOutcome::Found;
+    return failed ? FindOutcome::Failed : FindOutcome::NotFound;
 }
 
 SearchLook searchLook(SearchStep step) {

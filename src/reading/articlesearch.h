@@ -57,8 +57,13 @@ SearchInputFault checkSearchInput(const SearchInput& input);
 QString inputFaultMessage(SearchInputFault fault);
 
 // Makes the first article that meets the mode's criterion current in the
-// collection's connection; false (current record unchanged) when none does.
-bool findArticle(DataConnection& data, SearchMode mode, const QString& typed);
+// collection's connection. NotFound leaves the current record unchanged;
+// Failed means the collection could not be searched (its file missing,
+// unreadable or refused), and the connection's error event has said why. A
+// connection whose file could not be opened is opened again first: the file
+// may be back.
+enum class FindOutcome { Found, NotFound, Failed };
+FindOutcome findArticle(DataConnection& data, SearchMode mode, const QString& typed);
 
 inline const QString kSearchIdleStatus = QStringLiteral("正在《登高望远》里进行文章查找...");
 inline const QString kArticleNotFound = QStringLiteral("对不起,没有你所需要的文章！");

@@ -232,10 +232,14 @@ void Frmsearch::find() {
         return;
     }
     DataConnection& data = *input.collection == SearchCollection::Articles ? *Data1 : *Data2;
-    const bool found = findArticle(data, *input.mode, input.typed);
+    const FindOutcome outcome = findArticle(data, *input.mode, input.typed);
+    // The collection could not be read: the data error has been reported as
+    // such, and what the user chose and typed stays for another try.
+    if (outcome == FindOutcome::Failed)
+        return;
     showPair(*input.collection);
     StatusBar1->setText(2, searchStatus(*input.mode, input.typed));
-    if (found) {
+    if (outcome == FindOutcome::Found) {
         apply(searchLook(SearchStep::Found));
         return;
     }

@@ -162,6 +162,16 @@ Decoded decode(const QByteArray& bytes) {
                           .arg(QString::number(static_cast<unsigned char>(c), 16).toUpper());
             return d;
         }
+        // Lines end in LF or CR LF. A file whose lines end in CR alone would
+        // read as one line (all of it a comment when it starts with '#').
+        if (c == '\r' && (i + 1 >= bytes.size() || bytes[i + 1] != '\n')) {
+            d.line = line;
+            d.column = column;
+            d.error = QStringLiteral("a carriage return without a line feed: lines ending in CR "
+                                     "alone cannot be split; save the file with LF or CR LF "
+                                     "line ends");
+            return d;
+        }
         multibyte = multibyte || n > 1;
         if (c == '\n') {
             ++line;

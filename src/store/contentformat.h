@@ -31,8 +31,9 @@ struct ParseResult {
 ParseResult parse(const QString& text);
 
 // The bytes of a content file as text. Content files are UTF-8 (an initial
-// byte-order mark is allowed and dropped); a byte that is not part of valid
-// UTF-8, and a NUL byte, are faults. line and column (in characters, 1-based)
+// byte-order mark is allowed and dropped) with LF or CR LF line ends; a byte
+// that is not part of valid UTF-8, a NUL byte, and a carriage return that no
+// line feed follows are faults. line and column (in characters, 1-based)
 // point at the first one.
 struct Decoded {
     QString text;

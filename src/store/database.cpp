@@ -156,7 +156,9 @@ std::shared_ptr<Database> Database::openWithPassword(const QString& path, const 
                                                      bool create, DataFailure* failure) {
     const QString key = fileKey(path);
     if (!create) {
-        if (auto shared = openFiles().value(key).lock())
+        // A handle whose file was deleted or replaced meanwhile stays with
+        // those who hold it; whoever opens the path now gets the file there.
+        if (auto shared = openFiles().value(key).lock(); shared && !shared->hasMoved())
             return shared;
         if (!QFileInfo(path).isFile()) {
             if (failure)
@@ -270,6 +272,12 @@ QString Database::keyColumn(const QString& table) {
     return info(table).key;
 }
 
+bool Database::hasMoved() const {
+    int moved = 0;
+    return sqlite->file_control(db_, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK &&
+           moved != 0;
+}
+
 qint64 Database::lastInsertRowid() const {
     return sqlite->last_insert_rowid(db_);
 }
@@ -282,6 +290,10 @@ QString Database::lastError() const {
 }
 
 QString Database::writeFailureReason(int resultCode) const {
+    // The file this handle holds is no longer the one at its path: deleted,
+    // renamed, or replaced by another file.
+    if (resultCode == SQLITE_READONLY_DBMOVED || hasMoved())
+        return QStringLiteral("数据库文件在打开期间被移动、删除或替换了");
     switch (resultCode & 0xFF) {
     case SQLITE_READONLY:
         return sqlite->db_readonly(db_, "main") == 1
@@ -361,6 +373,9 @@ bool Statement::step() {
         return true;
     if (rc_ != SQLITE_DONE) {
         failed_ = true;
+        // The extended code tells, for one, a file moved or deleted while open
+        // from a read-only one; its low byte is the primary code.
+        rc_ = sqlite->extended_errcode(db_);
         error_ = QString::fromUtf8(sqlite->errmsg(db_));
     }
     return false;

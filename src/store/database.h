@@ -82,6 +82,9 @@ public:
     // Why a write through this handle failed, in words, from the engine's
     // result code (read-only file, read-only folder, full disk, ...).
     QString writeFailureReason(int resultCode) const;
+    // Whether the file at the path is no longer the one this handle opened
+    // (deleted, renamed, or replaced by another file).
+    bool hasMoved() const;
     qint64 lastInsertRowid() const;
     int changes() const;
     bool exec(const QString& sql, DataFailure* failure = nullptr);
@@ -127,6 +130,8 @@ public:
     int columnType(int col) const;
     double real(int col) const;
     QByteArrayView utf8(int col) const;
+    // The engine's extended result code of the last failed step (its low
+    // byte is the primary code).
     int resultCode() const { return rc_; }
     // The last step failed on a constraint: a value the table refuses.
     bool constraintFailed() const;

@@ -3,6 +3,8 @@
 #include <QLibrary>
 #include <QStringList>
 
+#include <memory>
+
 namespace yz::sql {
 namespace {
 
@@ -10,16 +12,19 @@ struct Loaded {
     Engine engine;
     bool ok = false;
     QString error;
+    // Kept for the program's lifetime and never unloaded: open handles and
+    // prepared statements live in the library. Held here, it is no leak.
+    std::unique_ptr<QLibrary> library;
 };
 
 const Loaded& loaded() {
     static const Loaded once = [] {
         Loaded l;
-        // Never unloaded: open handles and prepared statements live in it.
-        auto* library = new QLibrary(QStringLiteral("sqlcipher"), 0);
+        l.library = std::make_unique<QLibrary>(QStringLiteral("sqlcipher"), 0);
+        QLibrary* library = l.library.get();
         if (!library->load()) {
             l.error = library->errorString();
-            delete library;
+            l.library.reset();
             return l;
         }
         QStringList missing;

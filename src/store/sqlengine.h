@@ -19,6 +19,8 @@ namespace yz::sql {
     X(close_v2)                                                                                    \
     X(exec)                                                                                        \
     X(errmsg)                                                                                      \
+    X(extended_errcode)                                                                            \
+    X(file_control)                                                                                \
     X(free)                                                                                        \
     X(busy_timeout)                                                                                \
     X(create_function_v2)                                                                          \

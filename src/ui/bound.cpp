@@ -1,5 +1,7 @@
 #include "bound.h"
 
+#include <utility>
+
 namespace yz::ui {
 
 QString FieldBinding::text() const {
@@ -61,26 +63,49 @@ BoundList::BoundList(DataConnection* connection, const QString& listField, QWidg
     : QListWidget(parent), connection_(connection), field_(listField) {
     connect(connection, &DataConnection::refreshed, this, &BoundList::reload);
     connect(connection, &DataConnection::reposition, this, &BoundList::followCurrent);
+    // The arrow keys, a press on one entry and a release on another, and a
+    // click all change the current item; each such change picks it. A click
+    // on the item that is already current picks it again, as a click on a
+    // list item always has; a click whose press already picked is not
+    // picked twice.
+    connect(this, &QListWidget::currentItemChanged, this, [this](QListWidgetItem* item) {
+        if (pressing_)
+            pressPicked_ = true;
+        pick(item);
+    });
     connect(this, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
-        if (!connection_ || !item)
+        if (std::exchange(pressPicked_, false))
             return;
-        const Bookmark b = item->data(Qt::UserRole).toLongLong();
-        const std::optional<Bookmark> before = connection_->bookmark();
-        if (!connection_->setBookmark(b)) {
-            // The connection may stay where it is (the file refused the edits
-            // of the record being left): the list goes back to it, and nothing
-            // is picked. Or the record was deleted by another window and the
-            // connection went on to the one after it: that one is picked.
-            followCurrent();
-            const std::optional<Bookmark> now = connection_->bookmark();
-            if (now && now != before)
-                if (const QListWidgetItem* shown = currentItem())
-                    emit picked(*now, shown->text());
-            return;
-        }
-        emit picked(b, item->text());
+        pick(item);
     });
     reload();
+}
+
+void BoundList::pick(QListWidgetItem* item) {
+    if (!connection_ || !item)
+        return;
+    const Bookmark b = item->data(Qt::UserRole).toLongLong();
+    const std::optional<Bookmark> before = connection_->bookmark();
+    if (!connection_->setBookmark(b)) {
+        // The connection may stay where it is (the file refused the edits
+        // of the record being left): the list goes back to it, and nothing
+        // is picked. Or the record was deleted by another window and the
+        // connection went on to the one after it: that one is picked.
+        followCurrent();
+        const std::optional<Bookmark> now = connection_->bookmark();
+        if (now && now != before)
+            if (const QListWidgetItem* shown = currentItem())
+                emit picked(*now, shown->text());
+        return;
+    }
+    emit picked(b, item->text());
+}
+
+void BoundList::mousePressEvent(QMouseEvent* event) {
+    pressPicked_ = false;
+    pressing_ = true;
+    QListWidget::mousePressEvent(event);
+    pressing_ = false;
 }
 
 void BoundList::reload() {

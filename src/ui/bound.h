@@ -125,6 +125,8 @@ private:
 // order, listing one field (equal texts stay separate items). Picking an item
 // makes exactly that record current, by its bookmark; when the connection
 // cannot move there, the list stays on the current record and reports no pick.
+// Every way the user changes the current item picks it: a click, the arrow and
+// page keys, a press on one item and a release on another.
 class BoundList : public QListWidget {
     Q_OBJECT
 public:
@@ -137,11 +139,17 @@ signals:
     // The user picked an item: its bookmark and text.
     void picked(yz::Bookmark bookmark, const QString& text);
 
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+
 private:
+    void pick(QListWidgetItem* item);
     void followCurrent();
 
     QPointer<DataConnection> connection_;
     QString field_;
+    bool pressing_ = false;
+    bool pressPicked_ = false; // the press of the click under way changed the current item
 };
 
 } // namespace yz::ui

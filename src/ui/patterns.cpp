@@ -201,9 +201,14 @@ void setBold(QWidget* w, bool bold) {
 
 void setTextColor(QWidget* w, const QColor& color) {
     QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
+    setEnabledColour(p, QPalette::WindowText, color);
+    setEnabledColour(p, QPalette::Text, color);
     w->setPalette(p);
+}
+
+void setEnabledColour(QPalette& palette, QPalette::ColorRole role, const QColor& colour) {
+    for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive})
+        palette.setColor(g, role, colour);
 }
 
 void setBackColour(QWidget* w, const QColor& colour) {

@@ -79,7 +79,12 @@ QColor menuText();
 
 // Sets a font weight without touching the rest of the font.
 void setBold(QWidget* w, bool bold);
+// The text colour of the enabled control only: a disabled one is drawn in the
+// system's grey, as the system draws every disabled control.
 void setTextColor(QWidget* w, const QColor& color);
+// A colour of the palette's enabled states (active and inactive window); the
+// disabled state keeps the system's.
+void setEnabledColour(QPalette& palette, QPalette::ColorRole role, const QColor& colour);
 // The back colour of a label or button (it then fills its background).
 void setBackColour(QWidget* w, const QColor& colour);
 

@@ -21,7 +21,8 @@ inline const QString kTipsFileInFullView = QStringLiteral("data\\tipofday.dat");
 // tip, an empty one included; a final line end adds no empty tip.
 QStringList splitTips(const QString& text);
 
-// The tips of a file's bytes: GBK, or UTF-8 where the bytes are valid UTF-8.
+// The tips of a file's bytes: GBK, or UTF-8 where the bytes are valid UTF-8,
+// or UTF-16 after its byte-order mark (decodeAnsiText).
 QStringList parseTips(const QByteArray& bytes);
 
 // A file by the program's relative name ("data\\TIPOFDAY.DAT"), where the

@@ -12,6 +12,8 @@
 #include "store/schema.h"
 #include "testfolder.h"
 
+#include <QFile>
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace yz;
@@ -282,10 +284,35 @@ private slots:
         DataConnection& data = connection(collection);
         data.moveLast();
         const QString before = data.value("标题").toString();
-        const bool hit = findArticle(data, mode, typed);
-        QCOMPARE(hit, !found.isEmpty());
+        const FindOutcome hit = findArticle(data, mode, typed);
+        QCOMPARE(hit, found.isEmpty() ? FindOutcome::NotFound : FindOutcome::Found);
         QCOMPARE(data.noMatch(), found.isEmpty());
         QCOMPARE(data.value("标题").toString(), found.isEmpty() ? before : found);
+    }
+
+    // A collection that cannot be read is a failure, told apart from no
+    // match: its file missing at opening, or its table gone by the search.
+    // A file that is back by the next search is opened again and searched.
+    void aCollectionThatCannotBeReadFails() {
+        const QString path = dataFile(schema::kClassicsFile);
+        QVERIFY(QFile::rename(path, path + ".away"));
+        DataConnection missing;
+        missing.setDatabaseName(path);
+        missing.setRecordSource(kClassics);
+        QVERIFY(!missing.refresh());
+        QSignalSpy errors(&missing, &DataConnection::error);
+        QCOMPARE(findArticle(missing, SearchMode::Title, "过秦论"), FindOutcome::Failed);
+        QCOMPARE(errors.count(), 1);
+        QVERIFY(QFile::rename(path + ".away", path));
+        QCOMPARE(findArticle(missing, SearchMode::Title, "过秦论"), FindOutcome::Found);
+        QCOMPARE(missing.value("标题").toString(), QString("过秦论"));
+
+        // A criterion the connection refuses: 古典名篇 has no 序号.
+        QSignalSpy refused(classics.get(), &DataConnection::error);
+        QCOMPARE(findArticle(*classics, SearchMode::Number, "1"), FindOutcome::Failed);
+        QCOMPARE(refused.count(), 1);
+        QCOMPARE(findArticle(*classics, SearchMode::Title, "过秦"), FindOutcome::NotFound);
+        QCOMPARE(refused.count(), 1);
     }
 
     // A 100,000-character article is searched through to its end.
@@ -299,7 +326,7 @@ private slots:
         longOne.setDatabaseName(dataFile(schema::kMainFile));
         longOne.setRecordSource(kArticles);
         QVERIFY(longOne.refresh());
-        QVERIFY(findArticle(longOne, SearchMode::Content, "末尾的关键字"));
+        QCOMPARE(findArticle(longOne, SearchMode::Content, "末尾的关键字"), FindOutcome::Found);
         QCOMPARE(longOne.value("标题").toString(), QString("长"));
     }
 };

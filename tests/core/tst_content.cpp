@@ -88,6 +88,15 @@ private slots:
         QTest::newRow("overlong form of '/'") << QByteArray("\xC0\xAF") << 1 << 1 << "not UTF-8";
         QTest::newRow("encoded surrogate") << QByteArray("x\xED\xA0\x80") << 1 << 2 << "0xED";
         QTest::newRow("past U+10FFFF") << QByteArray("\xF4\x90\x80\x80") << 1 << 1 << "0xF4";
+        QTest::newRow("CR LF line ends") << QByteArray("====\r\n标题：秦\r\n") << 0 << 0 << "";
+        // Lines that end in CR alone cannot be split: the file would read as
+        // one line, all of it a comment.
+        QTest::newRow("CR alone ends the lines")
+            << QByteArray("# 注\r====\r标题：秦\r") << 1 << 4 << "carriage return";
+        QTest::newRow("one CR alone among CR LF")
+            << QByteArray("====\r\n标题：秦\r汉\r\n") << 2 << 5 << "carriage return";
+        QTest::newRow("CR alone at the end")
+            << QByteArray("====\n\r") << 2 << 1 << "carriage return";
         QTest::newRow("file ends inside a character")
             << QByteArray("秦\n汉\xE4\xB8") << 2 << 2 << "0xE4";
     }

@@ -31,6 +31,25 @@ const QList<std::pair<QString, QByteArray>> kGood{
                            "\n难度：较难\n属性：中国古代史\n答案：C\n【内容】\n题三\n"},
 };
 
+// Every table needs a source with a record: those kGood leaves out get one
+// made of their first text field.
+QList<std::pair<QString, QByteArray>> goodContent() {
+    QList<std::pair<QString, QByteArray>> all = kGood;
+    for (const schema::Table& t : schema::tables()) {
+        const QString relative =
+            QFileInfo(t.file).completeBaseName() + '/' + t.name + QStringLiteral(".txt");
+        if (std::any_of(all.begin(), all.end(), [&](const auto& p) { return p.first == relative; }))
+            continue;
+        for (const schema::Field& f : t.fields)
+            if (f.kind != schema::FieldKind::Number) {
+                all.append({relative,
+                            QStringLiteral("====\n%1：%2的第一条\n").arg(f.name, t.name).toUtf8()});
+                break;
+            }
+    }
+    return all;
+}
+
 QByteArray digest(const QString& path) {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
@@ -76,7 +95,7 @@ private slots:
     void init() {
         folder = std::make_unique<test::TestFolder>(test::TestFolder::EmptyTables);
         work = std::make_unique<QTemporaryDir>();
-        for (const auto& [relative, bytes] : kGood)
+        for (const auto& [relative, bytes] : goodContent())
             writeContent(relative, bytes);
     }
     void cleanup() {
@@ -94,8 +113,81 @@ private slots:
         // 序号 as given, the others numbered on from the record before them.
         QCOMPARE(column(schema::kQuestionsFile, "SELECT 序号 || 内容 FROM 选择题 ORDER BY rowid"),
                  (QStringList{"1题一", "10题二", "11题三"}));
-        QVERIFY(r.messages.join('\n').contains("no source, table left empty"));
+        // Every table of the three files is built from its source.
+        for (const schema::Table& t : schema::tables())
+            QVERIFY2(r.messages.filter(QStringLiteral("%1 %2: ").arg(t.file, t.name)).size() == 1,
+                     qPrintable(t.name));
         QVERIFY(QDir(out()).entryList({"*.building"}, QDir::Files).isEmpty());
+    }
+
+    // Inputs that would build tables without records, or records the file
+    // cannot number: each is a fault that names its file (and line, where
+    // there is one), and the built files stay exactly as they were.
+    void badInputsAreFaultsAndChangeNoOutput_data() {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<QString>("where"); // relative to the work folder
+        QTest::addColumn<QStringList>("words");
+        QTest::newRow("wrong content folder") << "wrong folder"
+                                              << "no-content:" << QStringList{"no such folder"};
+        QTest::newRow("a file's folder missing")
+            << "no folder"
+            << "content/yzdata2:" << QStringList{"no such folder", "yzdata2.db"};
+        QTest::newRow("table source missing")
+            << "missing"
+            << "content/yzdata/名言佳句.txt:" << QStringList{"no such file", "its source"};
+        QTest::newRow("table source empty")
+            << "empty"
+            << "content/yzdata/名言佳句.txt:1:" << QStringList{"no record"};
+        QTest::newRow("table source of comments only")
+            << "comments"
+            << "content/yzdata/名言佳句.txt:1:" << QStringList{"no record"};
+        QTest::newRow("lines ending in CR alone")
+            << "cr"
+            << "content/yzdata/名言佳句.txt:1:7:" << QStringList{"carriage return", "LF"};
+        QTest::newRow("a record numbered after 序号：2147483647")
+            << "past the largest number"
+            << "content/yzdata2/选择题.txt:7:"
+            << QStringList{"record of line 7", "2147483648", "past the largest 序号 2147483647"};
+    }
+    void badInputsAreFaultsAndChangeNoOutput() {
+        QFETCH(QString, what);
+        QFETCH(QString, where);
+        QFETCH(QStringList, words);
+        QVERIFY(build().ok);
+        const QStringList files{schema::kMainFile, schema::kClassicsFile, schema::kQuestionsFile};
+        QList<QByteArray> before;
+        for (const QString& f : files)
+            before << digest(QDir(out()).filePath(f));
+
+        const QString contentDir =
+            what == "wrong folder" ? work->filePath("no-content") : content();
+        const QString quotations = QDir(content()).filePath("yzdata/名言佳句.txt");
+        if (what == "no folder")
+            QVERIFY(QDir(content()).rename("yzdata2", "elsewhere"));
+        else if (what == "missing")
+            QVERIFY(QFile::remove(quotations));
+        else if (what == "empty")
+            writeContent("yzdata/名言佳句.txt", "");
+        else if (what == "comments")
+            writeContent("yzdata/名言佳句.txt", "# 名言佳句\n# 还没有记录\n\n");
+        else if (what == "cr")
+            writeContent("yzdata/名言佳句.txt",
+                         "# 名言佳句\r====\r类别：励志篇\r【内容】\r天行健\r");
+        else if (what == "past the largest number")
+            writeContent(
+                "yzdata2/选择题.txt",
+                "====\n序号：5\n答案：A\n====\n序号：2147483647\n答案：B\n====\n答案：C\n");
+
+        const build::Result r = build::buildMaterial(contentDir, databasePassword(), out());
+        QVERIFY(!r.ok);
+        QCOMPARE(r.errors.size(), 1);
+        const QString e = r.errors.first();
+        QVERIFY2(e.startsWith(work->filePath(where)), qPrintable(e));
+        for (const QString& w : words)
+            QVERIFY2(e.contains(w), qPrintable(e + "  lacks  " + w));
+        for (int i = 0; i < files.size(); ++i)
+            QVERIFY2(digest(QDir(out()).filePath(files[i])) == before[i], qPrintable(files[i]));
+        QCOMPARE(QDir(out()).entryList(QDir::Files).size(), 3);
     }
 
     // Each row is one faulty content file; the message must carry the file,

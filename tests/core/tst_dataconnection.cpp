@@ -15,6 +15,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <cstdio>
+
 using namespace yz;
 using yz::test::ReadOnly;
 using yz::test::TestFolder;
@@ -601,6 +603,62 @@ private slots:
         DataConnection* fresh = open(kMain, "砚舟");
         QCOMPARE(walk(*fresh, "标题"),
                  (QStringList{"秦汉之际", "秦", "Qin Dynasty", "50% 的人", "It's 秦"}));
+    }
+
+    // The file is deleted, renamed or replaced by another while a connection
+    // holds it: a write is refused as one to a file that is gone, not as one
+    // to a read-only file, and whoever opens the path next gets what is there.
+    void aFileMovedWhileOpenIsReportedSo_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("deleted") << "deleted";
+        QTest::newRow("renamed") << "renamed";
+        QTest::newRow("replaced by another file") << "replaced";
+    }
+    void aFileMovedWhileOpenIsReportedSo() {
+        QFETCH(QString, how);
+        fillArticles();
+        const QString path = dataFile(kMain);
+        // The file that takes its place: a copy made before the edit, less one record.
+        const QString other = path + ".other";
+        QVERIFY(QFile::copy(path, other));
+        {
+            DataFailure f;
+            auto db = Database::open(other, &f);
+            QVERIFY2(db, qPrintable(f.text));
+            QVERIFY(db->exec("DELETE FROM 砚舟 WHERE 标题 = '秦'"));
+        }
+        DataConnection* c = open(kMain, "砚舟");
+        Errors errors(*c);
+        c->setValue("标题", "改过的标题");
+        if (how == "deleted")
+            QVERIFY(QFile::remove(path));
+        else if (how == "renamed")
+            QVERIFY(QFile::rename(path, path + ".old"));
+        else
+            QVERIFY(::rename(QFile::encodeName(other).constData(),
+                             QFile::encodeName(path).constData()) == 0);
+        c->moveNext();
+        QCOMPARE(errors.codes.size(), 1);
+        QCOMPARE(errors.codes.first(), DataError::WriteFailed);
+        QVERIFY2(errors.texts.first().contains("移动、删除或替换"),
+                 qPrintable(errors.texts.first()));
+        QVERIFY2(!errors.texts.first().contains("只读"), qPrintable(errors.texts.first()));
+        QVERIFY(c->isDirty()); // the typing is kept, the record stays current
+        QCOMPARE(c->absolutePosition(), 0);
+
+        DataConnection* fresh = new DataConnection(this);
+        fresh->setDatabaseName(path);
+        fresh->setRecordSource("砚舟");
+        Errors freshErrors(*fresh);
+        if (how == "replaced") {
+            QVERIFY(fresh->refresh());
+            QCOMPARE(walk(*fresh, "标题"),
+                     (QStringList{"秦汉之际", "Qin Dynasty", "50% 的人", "It's 秦"}));
+        } else {
+            QVERIFY(!fresh->refresh());
+            QCOMPARE(freshErrors.codes, QList<DataError>{DataError::FileMissing});
+        }
+        c->cancelUpdate();
     }
 
     void anOverLongValueNamesItsFieldAndLimit() {

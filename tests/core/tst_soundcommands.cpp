@@ -204,6 +204,24 @@ void TestSoundCommands::parse_data() {
                                        << "seek|a|INVALID";
     QTest::newRow("play to end word") << "play a to end"
                                       << "play|a|INVALID";
+    // Numbers that are no position: past the interpreter's 32-bit range, or
+    // not finite. None may reach a conversion to a whole number.
+    QTest::newRow("play to 1e30") << "play a to 1e30"
+                                  << "play|a|INVALID";
+    QTest::newRow("play from past 32 bits") << "play a from 4294967296"
+                                            << "play|a|INVALID";
+    QTest::newRow("seek to inf") << "seek a to inf"
+                                 << "seek|a|INVALID";
+    QTest::newRow("seek to INF") << "seek a to INF"
+                                 << "seek|a|INVALID";
+    QTest::newRow("seek to nan") << "seek a to nan"
+                                 << "seek|a|INVALID";
+    QTest::newRow("seek to -0") << "seek a to -0"
+                                << "seek|a|to=0";
+    QTest::newRow("seek to the largest position") << "seek a to 4294967295"
+                                                  << "seek|a|to=4294967295";
+    QTest::newRow("seek to 1e-300") << "seek a to 1e-300"
+                                    << "seek|a|to=0";
 }
 
 void TestSoundCommands::parse() {

@@ -74,6 +74,36 @@ private slots:
             << QByteArray("\xEF\xBB\xBF") + (a + "\n" + b + "\n").toUtf8() << QStringList{a, b};
         QTest::newRow("UTF-8 beyond the BMP")
             << QStringLiteral("𠀀字\r\n").toUtf8() << QStringList{QStringLiteral("𠀀字")};
+        // Notepad's "Unicode" and "Unicode big endian": told by the byte-order mark.
+        const auto utf16 = [](const QString& text, QStringConverter::Encoding e) {
+            QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+            return QByteArray(enc.encode(text));
+        };
+        QTest::newRow("UTF-16LE with BOM")
+            << utf16(a + "\r\n" + b + "\r\n", QStringConverter::Utf16LE) << QStringList{a, b};
+        QTest::newRow("UTF-16BE with BOM")
+            << utf16(a + "\r\n" + b, QStringConverter::Utf16BE) << QStringList{a, b};
+        QTest::newRow("UTF-16LE, ASCII only")
+            << utf16("one\r\ntwo\r\n", QStringConverter::Utf16LE) << QStringList{"one", "two"};
+        QTest::newRow("UTF-16LE beyond the BMP")
+            << utf16(QStringLiteral("𠀀字\n"), QStringConverter::Utf16LE)
+            << QStringList{QStringLiteral("𠀀字")};
+        QTest::newRow("UTF-16LE cut inside a character: the rest is marked, not dropped")
+            << utf16(QStringLiteral("秦汉"), QStringConverter::Utf16LE).chopped(1)
+            << QStringList{QStringLiteral("秦") + QChar(QChar::ReplacementCharacter)};
+        QTest::newRow("UTF-16LE BOM alone") << QByteArray("\xFF\xFE") << QStringList{};
+        // Found by fuzz_tips: a second mark was dropped as well.
+        QTest::newRow("UTF-16LE with two marks")
+            << QByteArray("\xFF\xFE\xFF\xFEa\0", 6) << QStringList{QStringLiteral("\uFEFFa")};
+        // Found by fuzz_tips: half a character alone after the mark was dropped.
+        QTest::newRow("UTF-16LE BOM and half a character")
+            << QByteArray("\xFF\xFE\xFF") << QStringList{QString(QChar(QChar::ReplacementCharacter))};
+        // Found by fuzz_tips: a GBK lead byte at the very end was dropped.
+        QTest::newRow("GBK cut inside its last character: marked, not dropped")
+            << gbk(QStringLiteral("砚舟")).chopped(1)
+            << QStringList{QStringLiteral("砚") + QChar(QChar::ReplacementCharacter)};
+        QTest::newRow("a lone GBK lead byte")
+            << QByteArray("\x8E") << QStringList{QString(QChar(QChar::ReplacementCharacter))};
         // 砚舟 in GBK happens to be no UTF-8 at all; 中文 in GBK neither.
         QTest::newRow("GBK that UTF-8 refuses")
             << gbk(QStringLiteral("砚舟书斋")) << QStringList{"砚舟书斋"};

@@ -85,6 +85,46 @@ private slots:
         QCOMPARE(list.count(), 3);
     }
 
+    // Every way the user changes the current item picks its record, once: a
+    // click, the arrow keys, a press on one item released on another; a
+    // click on the item already current picks it again.
+    void listPicksOnEveryMoveOnce() {
+        ui::BoundList list(c.get(), "类别");
+        ui::BoundLabel shown(c.get(), "内容");
+        QSignalSpy picks(&list, &ui::BoundList::picked);
+        list.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&list));
+        const auto centre = [&](int row) { return list.visualItemRect(list.item(row)).center(); };
+
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre(1));
+        QCOMPARE(picks.count(), 1);
+        QCOMPARE(c->absolutePosition(), 1);
+
+        list.setFocus();
+        QTest::keyClick(&list, Qt::Key_Down);
+        QCOMPARE(picks.count(), 2);
+        QCOMPARE(c->absolutePosition(), 2);
+        QCOMPARE(shown.text(), QString("𠀋 蒹葭苍苍"));
+        QTest::keyClick(&list, Qt::Key_Home);
+        QCOMPARE(picks.count(), 3);
+        QCOMPARE(c->absolutePosition(), 0);
+
+        QTest::mousePress(list.viewport(), Qt::LeftButton, {}, centre(1));
+        QTest::mouseMove(list.viewport(), centre(2));
+        QTest::mouseRelease(list.viewport(), Qt::LeftButton, {}, centre(2));
+        QCOMPARE(c->absolutePosition(), 2);
+        QCOMPARE(picks.last().at(1).toString(), QString("爱情篇"));
+        const int afterDrag = int(picks.count());
+
+        QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, centre(2));
+        QCOMPARE(picks.count(), afterDrag + 1);
+        QCOMPARE(c->absolutePosition(), 2);
+        // The connection moving by itself is no pick.
+        c->moveFirst();
+        QCOMPARE(list.currentRow(), 0);
+        QCOMPARE(picks.count(), afterDrag + 1);
+    }
+
     // The file refuses the edits of the record being left: the connection
     // stays on it, and so does the list, without reporting a pick.
     void listStaysOnARecordThatCannotBeLeft() {

@@ -216,6 +216,51 @@ private slots:
         folder.reset();
     }
 
+    // The motto ends inside the window whatever width the font gives it: a
+    // motto wider than the design's (as another font or a larger font size
+    // makes it) moves left, the navigator makes way, and nothing covers the
+    // label before the navigator. Judged by the shared caption check.
+    void mottoEndsInsideTheWindow_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("extra"); // added to the motto to widen it
+        for (const char* n : {"Frmgymj", "Frmxfkj"}) {
+            QTest::addRow("%s, as designed", n) << n << "";
+            QTest::addRow("%s, two characters wider", n) << n << "！！";
+        }
+    }
+    void mottoEndsInsideTheWindow() {
+        QFETCH(QString, name);
+        QFETCH(QString, extra);
+        which = name;
+        addRecords(2);
+        BrowserDescription wider = d();
+        wider.mottoText += extra;
+        w = new CollectionBrowser(wider);
+        w->setAttribute(Qt::WA_DeleteOnClose);
+        w->show();
+        QVERIFY(QTest::qWaitForWindowExposed(w));
+        auto* motto = get<QLabel>("Label2(0)");
+        QCOMPARE(motto->text(), wider.mottoText);
+        const QRect inWindow(motto->mapTo(w.data(), QPoint(0, 0)), motto->size());
+        QVERIFY2(inWindow.right() < w->width(),
+                 qPrintable(QStringLiteral("motto ends at %1, window %2")
+                                .arg(inWindow.right())
+                                .arg(w->width())));
+        const QStringList misfits = test::captionMisfits(w);
+        QVERIFY2(misfits.isEmpty(), qPrintable(misfits.join(QLatin1Char('\n'))));
+        const QRect navigator = get("Data1")->geometry();
+        QVERIFY(!inWindow.intersects(navigator));
+        if (auto* category = w->findChild<QLabel*>("Label2(1)"))
+            QVERIFY(!category->geometry().intersects(navigator));
+        // The motto shows whole, over whatever it reaches.
+        QVERIFY(onTopAt(motto, QPoint(2, motto->height() / 2)));
+        QVERIFY(onTopAt(motto, QPoint(motto->width() - 3, motto->height() / 2)));
+        if (extra.isEmpty())
+            QCOMPARE(navigator, tw(d().navigator.left, d().navigator.top, d().navigator.width,
+                                   d().navigator.height));
+        shot("motto_" + QString(extra.isEmpty() ? "designed" : "wider"));
+    }
+
     void atRest_data() {
         QTest::addColumn<QString>("name");
         QTest::newRow("Frmgymj") << "Frmgymj";

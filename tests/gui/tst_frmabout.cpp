@@ -1,4 +1,4 @@
-// The about window frmAbout: readme.txt in GBK or UTF-8, the card at first,
+// The about window frmAbout: readme.txt in GBK, UTF-8 or UTF-16, the card at first,
 // the two layouts the mouse brings up, the text's colours, and what closes it.
 
 #include "utilities/frmabout.h"
@@ -180,8 +180,22 @@ private slots:
         QVERIFY(w && w->isVisible());
     }
 
-    void utf8Readme() {
-        writeReadme(QByteArray("\xEF\xBB\xBF") + QStringLiteral("说明 𠀀\n第二行").toUtf8());
+    // A readme saved by a modern editor: UTF-8, or Notepad's "Unicode" (UTF-16
+    // with its byte-order mark, either end first).
+    void unicodeReadme_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        const QString text = QStringLiteral("说明 𠀀\r\n第二行");
+        const auto withBom = [&](QStringConverter::Encoding e) {
+            QStringEncoder enc(e, QStringEncoder::Flag::WriteBom);
+            return QByteArray(enc.encode(text));
+        };
+        QTest::newRow("UTF-8 with BOM") << withBom(QStringConverter::Utf8);
+        QTest::newRow("UTF-16LE") << withBom(QStringConverter::Utf16LE);
+        QTest::newRow("UTF-16BE") << withBom(QStringConverter::Utf16BE);
+    }
+    void unicodeReadme() {
+        QFETCH(QByteArray, bytes);
+        writeReadme(bytes);
         open();
         QCOMPARE(text()->toPlainText(), QStringLiteral("说明 𠀀\n第二行"));
     }

@@ -9,6 +9,7 @@
 
 #include "app/windowlist.h"
 #include "captionfit.h"
+#include "disabledlook.h"
 #include "platform/dialogs_double.h"
 #include "platform/doubles.h"
 #include "platform/speech_double.h"
@@ -327,6 +328,34 @@ private slots:
     }
 
     // Picking a chapter whose name occurs twice shows the picked record.
+    // Before a text book is chosen, 导出↑ and 语音朗读¤ are drawn disabled:
+    // greyed as the system greys them, not in their green and blue. A book
+    // choice gives them their colours back.
+    void courseLabelsLookDisabledBeforeABook() {
+        addChapters("中国古代史", {"第一章"});
+        open();
+        tabs()->setCurrentIndex(0);
+        for (const char* l : {"Label4", "Label13"}) {
+            QWidget* label = get(l);
+            QVERIFY2(!label->isEnabled(), l);
+            const test::DisabledLook look = test::disabledLook(label);
+            QVERIFY2(look.looksDisabled(),
+                     qPrintable(QStringLiteral("%1: %2 pixels in the enabled colour, %3 greyed")
+                                    .arg(l)
+                                    .arg(look.enabledColourPixels)
+                                    .arg(look.disabledColourPixels)));
+        }
+        chooseBook(0);
+        for (const char* l : {"Label4", "Label13"}) {
+            QWidget* label = get(l);
+            QVERIFY(label->isEnabled());
+            QVERIFY2(test::pixelsNear(label->grab().toImage(),
+                                      label->palette().color(QPalette::WindowText)) > 0,
+                     l);
+        }
+        test::saveShot(w, "bbwy-course-book-chosen");
+    }
+
     void chapterPickByBookmark() {
         add("中国古代史", {{"章节", "第一章"}, {"标题", "甲"}, {"内容", "第一个第一章"}});
         add("中国古代史", {{"章节", "第二章"}, {"标题", "乙"}, {"内容", "第二章"}});
@@ -342,6 +371,87 @@ private slots:
         QCOMPARE(chapters->toolTip(), QString("正在浏览：第一章"));
         clickItem(chapters, 0);
         QCOMPARE(box("RichTextBox1")->toPlainText(), QString("第一个第一章"));
+    }
+
+    // Every way of moving in a list picks what it lands on: the arrow keys,
+    // and a press on one entry released on another. The title, the text, the
+    // tooltip and the status follow, and so do 编辑, 删除, 导出 and 朗读.
+    void everyMoveInAListPicks_data() {
+        QTest::addColumn<QString>("listName");
+        QTest::addColumn<QString>("how");
+        for (const char* l : {"DBLstmulu", "DBList1", "DBLstmci"}) {
+            QTest::addRow("%s, down arrow", l) << l << "down";
+            QTest::addRow("%s, press on the first, release on the second", l) << l << "drag";
+        }
+    }
+    void everyMoveInAListPicks() {
+        QFETCH(QString, listName);
+        QFETCH(QString, how);
+        addChapters("中国古代史", {"第一章", "第二章", "第三章"});
+        addTopics({"甲", "乙", "丙"});
+        standardTerms();
+        open();
+        tabs()->setCurrentIndex(0);
+        chooseBook(0);
+        const int tab = listName == "DBLstmulu" ? 0 : listName == "DBList1" ? 1 : 2;
+        tabs()->setCurrentIndex(tab);
+        const QString statusBefore = w->statusText(2);
+        QListWidget* l = list(listName);
+        QCOMPARE(l->currentRow(), 0);
+        l->setFocus();
+        if (how == "drag") {
+            const QPoint from = l->visualItemRect(l->item(0)).center();
+            const QPoint to = l->visualItemRect(l->item(1)).center();
+            QTest::mousePress(l->viewport(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(l->viewport(), to);
+            QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, to);
+        } else {
+            QTest::keyClick(l, Qt::Key_Down);
+        }
+        QCOMPARE(l->currentRow(), 1);
+        QCOMPARE(l->toolTip(), "正在浏览：" + l->item(1)->text());
+
+        if (tab == 0) {
+            QCOMPARE(label("Lablmulu"), QString("中国古代史标题2"));
+            QCOMPARE(box("RichTextBox1")->toPlainText(), QString("中国古代史导学2"));
+            QCOMPARE(w->statusText(2), statusBefore); // a chapter pick leaves the status
+            click(get("Label13"));
+            QCOMPARE(voice()->queuedTexts(), QStringList{"中国古代史导学2"});
+            click(get("Label4"));
+        } else if (tab == 1) {
+            QCOMPARE(label("Label5(0)"), QString("乙"));
+            QCOMPARE(box("RichTextBox2")->toPlainText(), QString("乙的内容"));
+            QCOMPARE(w->statusText(2), QString("正在学习:乙"));
+            click(get("ldu"));
+            QCOMPARE(voice()->queuedTexts(), QStringList{"乙的内容"});
+            click(get("ldu"));
+            click(get("Command2(5)"));
+            // 编辑 edits, and 删除 deletes, the topic the list has moved to.
+            click(get("Command2(0)"));
+            box("RichTextBox2")->moveCursor(QTextCursor::End);
+            typeText(box("RichTextBox2"), "，改");
+            l->setFocus();
+            QTest::keyClick(l, Qt::Key_Down);
+            QCOMPARE(stored(kTopics, "内容"),
+                     (QStringList{"甲的内容", "乙的内容，改", "丙的内容"}));
+            QCOMPARE(label("Label5(0)"), QString("丙"));
+            dialogs->answers = {MsgResult::Yes};
+            click(get("Command2(2)"));
+            QCOMPARE(stored(kTopics, "属性"), (QStringList{"甲", "乙"}));
+        } else {
+            QCOMPARE(label("Lblmci"), QString("秦朝"));
+            QCOMPARE(label("Label11"), QString("中国古代史"));
+            QCOMPARE(box("RichTextBoxmci(0)")->toPlainText(), QString("秦朝的解释"));
+            QCOMPARE(w->statusText(2), QString("正在浏览:秦朝"));
+        }
+        if (tab != 2) {
+            QCOMPARE(word->opened.size(), 1);
+            const QByteArray doc =
+                test::zipEntry(word->opened[0], "word/document.xml").value_or(QByteArray());
+            QVERIFY(
+                doc.contains(tab == 0 ? QByteArray("中国古代史导学2") : QByteArray("乙的内容")));
+            QFile::remove(word->opened[0]);
+        }
     }
 
     void directoryHideAndShow();
@@ -780,7 +890,9 @@ private slots:
         for (const char* shape : {"Shape1", "Shape2", "Shape3", "Shape6", "Shape7"})
             QVERIFY2(!get(shape)->isVisible(), shape);
         QCOMPARE(music->palette().color(QPalette::WindowText), QColor(0, 128, 0));
-        QCOMPARE(get("Label13")->palette().color(QPalette::WindowText), QColor(0, 128, 0));
+        // Label13 waits disabled for a book: green is its enabled colour.
+        QCOMPARE(get("Label13")->palette().color(QPalette::Active, QPalette::WindowText),
+                 QColor(0, 128, 0));
 
         tabs()->setCurrentIndex(2);
         auto* search = get<ui::ShapeControl>("Shape4");

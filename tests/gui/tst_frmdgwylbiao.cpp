@@ -158,6 +158,44 @@ private slots:
         saveShot(w, "list-unfolded");
     }
 
+    // Every way of moving in the list picks the article it lands on: the arrow
+    // and page keys, and a press on one title released on another.
+    void everyMoveInTheListPicks_data() {
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("row");
+        QTest::newRow("down arrow") << "down" << 1;
+        QTest::newRow("down arrow twice, then up") << "down down up" << 1;
+        QTest::newRow("end key") << "end" << 3;
+        QTest::newRow("press on the first, release on the third") << "drag" << 2;
+    }
+    void everyMoveInTheListPicks() {
+        QFETCH(QString, how);
+        QFETCH(int, row);
+        addArticles({"秦", "汉", "唐", "宋"});
+        open();
+        QListWidget* l = list();
+        l->setFocus();
+        if (how == "drag") {
+            const QPoint from = l->visualItemRect(l->item(0)).center();
+            const QPoint to = l->visualItemRect(l->item(row)).center();
+            QTest::mousePress(l->viewport(), Qt::LeftButton, {}, from);
+            QTest::mouseMove(l->viewport(), to);
+            QTest::mouseRelease(l->viewport(), Qt::LeftButton, {}, to);
+        } else {
+            for (const QString& key : how.split(' '))
+                QTest::keyClick(l, key == "down" ? Qt::Key_Down
+                                   : key == "up" ? Qt::Key_Up
+                                                 : Qt::Key_End);
+        }
+        const QString picked = QStringList{"秦", "汉", "唐", "宋"}[row];
+        QCOMPARE(l->currentRow(), row);
+        QCOMPARE(title(), picked);
+        QCOMPARE(text(), picked + "：正文");
+        QCOMPARE(l->toolTip(), "正在浏览：" + picked);
+        QCOMPARE(w->statusText(2), "正在浏览:" + picked);
+        QVERIFY(dialogs->boxes.isEmpty());
+    }
+
     // Picking an item makes exactly its record current, even when another item
     // has the same title.
     void pickByBookmark() {

@@ -145,7 +145,10 @@ private slots:
             QVERIFY(!option("Option1", i)->isChecked());
         }
         QVERIFY(!keyword()->isEnabled());
-        QCOMPARE(keyword()->palette().color(QPalette::Text), QColor(Qt::red));
+        // Red is its enabled colour; disabled, it is greyed as the system greys it.
+        QCOMPARE(keyword()->palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+        QCOMPARE(keyword()->palette().color(QPalette::Disabled, QPalette::Text),
+                 QApplication::palette(keyword()).color(QPalette::Disabled, QPalette::Text));
         QCOMPARE(keyword()->toolTip(), QString("请输入关键字"));
         QVERIFY(get<QPushButton>("Cmdfind")->isDefault());
         QCOMPARE(get("Cmdfind")->toolTip(), QString("祝你好运！"));
@@ -514,17 +517,39 @@ private slots:
         QCOMPARE(w->size(), ui::clientSize(8200, 2600));
     }
 
+    // A collection whose file cannot be read: each search there says that it
+    // could not be read (not that no article matched) and keeps what the
+    // user chose and typed; once the file is back, the search finds.
     void missingClassicsFile() {
-        QVERIFY(QFile::remove(folder->file("data/yzdata1.db")));
+        const QString classics = folder->file("data/yzdata1.db");
+        QVERIFY(QFile::rename(classics, classics + ".away"));
         open();
         QCOMPARE(dialogs->boxes.size(), 1);
         QVERIFY(dialogs->boxes[0].text.startsWith("^_^ "));
         QVERIFY(dialogs->boxes[0].text.contains("yzdata1.db"));
-        search(1, 0, "出师表");
-        QCOMPARE(messages().last(), QString("对不起,没有你所需要的文章！"));
+        for (int attempt = 2; attempt <= 3; ++attempt) {
+            search(1, 0, "出师表");
+            QCOMPARE(dialogs->boxes.size(), attempt);
+            const QString said = messages().last();
+            QVERIFY2(said.contains("读取出错") && said.contains("yzdata1.db"), qPrintable(said));
+            QVERIFY(!messages().contains(kArticleNotFound));
+            QCOMPARE(keyword()->text(), QString("出师表"));
+            QVERIFY(option("Option1", 0)->isChecked());
+            QVERIFY(option("Option2", 1)->isChecked());
+            QCOMPARE(label("Label3"), QString("你选择的查找方式是: 按文章标题"));
+            QCOMPARE(w->size(), ui::clientSize(8200, 7080));
+            QVERIFY(!get("Framejieguo")->isVisibleTo(w));
+            QCOMPARE(w->statusText(2), kIdle);
+        }
+        QVERIFY(!QFile::exists(classics)); // nothing is created
         search(0, 0, "秦朝");
         QCOMPARE(label("Label1(0)"), QString("秦朝"));
-        QVERIFY(!QFile::exists(folder->file("data/yzdata1.db"))); // nothing is created
+
+        QVERIFY(QFile::rename(classics + ".away", classics));
+        search(1, 0, "出师表");
+        QCOMPARE(dialogs->boxes.size(), 3);
+        QCOMPARE(label("Label1(1)"), QString("出师表"));
+        QVERIFY(get("Framejieguo")->isVisibleTo(w));
     }
 
     // The delivered material, whose first articles are laid out to show the

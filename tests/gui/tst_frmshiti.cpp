@@ -8,6 +8,7 @@
 #include "editors/frmuseradd.h"
 
 #include "captionfit.h"
+#include "disabledlook.h"
 #include "platform/dialogs_double.h"
 #include "platform/doubles.h"
 #include "platform/soundcommand.h"
@@ -178,6 +179,34 @@ private slots:
         QCOMPARE(books->count(), 3);
         QCOMPARE(books->itemText(2), QString("世界近现代史"));
         QCOMPARE(get<QComboBox>("Combo1")->itemText(1), QString("中等"));
+    }
+
+    // Before a type is chosen, 清 空 and 删 除 are drawn disabled: their
+    // captions greyed, as the system greys them, not in the enabled colour.
+    void buttonsLookDisabledBeforeAType() {
+        open();
+        for (const char* b : {"cmdAdd", "cmdDelete"}) {
+            QWidget* button = get(b);
+            QVERIFY2(!button->isEnabled(), b);
+            const test::DisabledLook look = test::disabledLook(button);
+            QVERIFY2(look.looksDisabled(),
+                     qPrintable(QStringLiteral("%1: %2 pixels in the enabled colour, %3 greyed")
+                                    .arg(b)
+                                    .arg(look.enabledColourPixels)
+                                    .arg(look.disabledColourPixels)));
+        }
+        // Once a type is chosen they are drawn in their enabled colour again.
+        choose(0);
+        for (const char* b : {"cmdAdd", "cmdDelete"}) {
+            QWidget* button = get(b);
+            QVERIFY(button->isEnabled());
+            QVERIFY2(test::pixelsNear(button->grab().toImage(),
+                                      button->palette().color(QPalette::ButtonText)) > 0,
+                     b);
+        }
+        // The buttons that never wait for a type keep their enabled look.
+        QVERIFY(test::pixelsNear(get("Command1")->grab().toImage(),
+                                 get("Command1")->palette().color(QPalette::ButtonText)) > 0);
     }
 
     void choosingAType_data() {
