@@ -287,8 +287,16 @@ void Frmchengji::fillChart() {
         if (!last.isValid() || t.settings.start > last)
             last = t.settings.start;
     }
-    for (size_t i = 0; i < seriesRows_.size(); ++i)
+    // A marker on every point is drawn one by one: shown while a line holds
+    // few enough tests to tell them apart.
+    qsizetype most = 0;
+    for (size_t i = 0; i < seriesRows_.size(); ++i) {
+        seriesRows_[i].first->setPointsVisible(points[i].size() <= 200);
         seriesRows_[i].first->replace(points[i]);
+        most = std::max(most, points[i].size());
+    }
+    // Smoothing thousands of segments costs more than it shows.
+    chartView_->setRenderHint(QPainter::Antialiasing, most <= 200);
     auto* x = qobject_cast<QDateTimeAxis*>(chart_->axes(Qt::Horizontal).value(0));
     auto* y = qobject_cast<QValueAxis*>(chart_->axes(Qt::Vertical).value(0));
     if (!first.isValid()) {

@@ -19,8 +19,10 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-ddTHH:mm:ss");
 QString timeText(const QDateTime& t) {
     return t.toString(kTimeFormat);
 }
+// ISO text without a zone: read as local time, and much faster than a
+// format string over 10,000 rows.
 QDateTime timeOf(const QVariant& v) {
-    return QDateTime::fromString(v.toString(), kTimeFormat);
+    return QDateTime::fromString(v.toString(), Qt::ISODate);
 }
 
 // One write as a transaction: begun immediately, so that a second program
@@ -228,6 +230,8 @@ bool StudyRecord::createTables(const std::shared_ptr<Database>& db) {
             "时间 TEXT NOT NULL)")) &&
         db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 作答_题 ON 作答(序号, 指纹, 编号)")) &&
         db->exec(QStringLiteral("CREATE INDEX IF NOT EXISTS 作答_测试 ON 作答(测试)")) &&
+        db->exec(
+            QStringLiteral("CREATE INDEX IF NOT EXISTS 作答_教材 ON 作答(属性, 正确, 序号)")) &&
         db->exec(QStringLiteral("PRAGMA user_version = %1").arg(kRecordVersion));
     return ok && t.commit();
 }
