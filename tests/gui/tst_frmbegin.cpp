@@ -534,7 +534,6 @@ void TestFrmbegin::linksWithoutTargetAreSwitchedOff() {
     launcher_ = new frmbegin;
     launcher_->show();
     QVERIFY(QTest::qWaitForWindowExposed(launcher_));
-    yz::setProgramFolder(folder_.path());
     const std::pair<const char*, const char*> off[] = {
         {"Image48", "看看更新再下载（暂无更新页面）"},
         {"Image5", "温馨小巢邀君临（暂无主页）"},
@@ -550,6 +549,7 @@ void TestFrmbegin::linksWithoutTargetAreSwitchedOff() {
     QCOMPARE(dialogs_->boxes.size(), 1);
     QCOMPARE(dialogs_->boxes[0].text, QStringLiteral("您现在使用的版本是【V3.0】"));
     QVERIFY(shell_->opened.isEmpty());
+    yz::setProgramFolder(folder_.path());
 }
 
 void TestFrmbegin::dragWithAnyButton_data() {

@@ -419,7 +419,7 @@ private slots:
         QVERIFY(get("Frame1(5)")->isVisible());
         QVERIFY(get("Frame1(6)")->isVisible());
         QCOMPARE(test::visibleAt(w, label("Label3(21)")), label("Label3(21)"));
-        QCOMPARE(test::visibleAt(w, label("Lblwangzhan(11)")), label("Lblwangzhan(11)"));
+        QCOMPARE(test::visibleAt(w, label("Lblwangzhan(10)")), label("Lblwangzhan(10)"));
     }
 
     void links() {
