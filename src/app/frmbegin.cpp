@@ -339,9 +339,9 @@ void frmbegin::buildStrip() {
     ui::installWindowDrag(findChild<QWidget*>(QStringLiteral("Picture2")));
     ui::installWindowDrag(findChild<QWidget*>(QStringLiteral("Image14")));
     // A drag is the user moving the launcher.
-    for (QObject* surface : std::initializer_list<QObject*>{
-             this, findChild<QWidget*>(QStringLiteral("Picture2")),
-             findChild<QWidget*>(QStringLiteral("Image14"))})
+    for (QObject* surface :
+         std::initializer_list<QObject*>{this, findChild<QWidget*>(QStringLiteral("Picture2")),
+                                         findChild<QWidget*>(QStringLiteral("Image14"))})
         surface->installEventFilter(this);
 }
 

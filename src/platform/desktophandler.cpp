@@ -67,8 +67,7 @@ bool desktopCanOpen(const QUrl& url) {
     const QString scheme = url.scheme().toLower();
     if (!defaultApplication(QStringLiteral("x-scheme-handler/") + scheme).isEmpty())
         return true;
-    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) &&
-           hasWebBrowser();
+    return (scheme == QLatin1String("http") || scheme == QLatin1String("https")) && hasWebBrowser();
 }
 
 } // namespace yz

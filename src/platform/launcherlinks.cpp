@@ -31,7 +31,8 @@ bool isRealAddress(const QString& address) {
     QString host;
     if (a.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ||
         (a.contains(u'@') && !a.contains(QLatin1String("://")))) {
-        QString mailbox = a.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ? a.mid(7) : a;
+        QString mailbox =
+            a.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive) ? a.mid(7) : a;
         mailbox = mailbox.section(u'?', 0, 0);
         const qsizetype at = mailbox.lastIndexOf(u'@');
         if (at <= 0)
@@ -39,8 +40,8 @@ bool isRealAddress(const QString& address) {
         host = mailbox.mid(at + 1);
     } else {
         const QUrl url(a, QUrl::StrictMode);
-        if (!url.isValid() || (url.scheme() != QLatin1String("http") &&
-                               url.scheme() != QLatin1String("https")))
+        if (!url.isValid() ||
+            (url.scheme() != QLatin1String("http") && url.scheme() != QLatin1String("https")))
             return false;
         host = url.host();
     }
@@ -50,7 +51,8 @@ bool isRealAddress(const QString& address) {
     if (host.isEmpty() || !host.contains(u'.'))
         return false;
     for (const char* reserved : {"example.com", "example.net", "example.org"})
-        if (host == QLatin1String(reserved) || host.endsWith(QLatin1Char('.') + QString::fromLatin1(reserved)))
+        if (host == QLatin1String(reserved) ||
+            host.endsWith(QLatin1Char('.') + QString::fromLatin1(reserved)))
             return false;
     for (const char* tld : {".example", ".invalid", ".localhost"})
         if (host.endsWith(QLatin1String(tld)))

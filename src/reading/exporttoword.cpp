@@ -61,7 +61,8 @@ QString exportMessage(const WordExport& result) {
     if (result.opened)
         return saved;
     return QStringLiteral("^_^ ") + saved +
-           QStringLiteral("\n这台电脑上没有能打开它的文字处理软件，可以把它复制到装有Word的电脑上打开。");
+           QStringLiteral(
+               "\n这台电脑上没有能打开它的文字处理软件，可以把它复制到装有Word的电脑上打开。");
 }
 
 } // namespace yz

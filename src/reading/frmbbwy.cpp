@@ -1,7 +1,7 @@
 #include "frmbbwy.h"
 
-#include "reading/exporttoword.h"
 #include "reading/exportreport.h"
+#include "reading/exporttoword.h"
 #include "reading/readaloud.h"
 #include "reading/readtoggle.h"
 #include "reading/stepbystep.h"

@@ -32,7 +32,8 @@ std::optional<qsizetype> lastStartXref(const QByteArray& pdf) {
     if (at < 0)
         return std::nullopt;
     bool ok = false;
-    const qsizetype offset = pdf.mid(at + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
+    const qsizetype offset =
+        pdf.mid(at + 9, 24).trimmed().split('\n').value(0).trimmed().toLongLong(&ok);
     if (!ok || offset <= 0 || offset >= pdf.size())
         return std::nullopt;
     return offset;
@@ -75,7 +76,8 @@ std::optional<Layout> readLayout(const QByteArray& pdf) {
     l.trailer = pdf.mid(open, close + 2 - open);
 
     static const QRegularExpression toUnicode(QStringLiteral("/ToUnicode (\\d+) 0 R"));
-    static const QRegularExpression length(QStringLiteral("^\\d+ 0 obj\\s*<<\\s*/Length (\\d+)\\s*>>\\s*stream\\r?\\n"));
+    static const QRegularExpression length(
+        QStringLiteral("^\\d+ 0 obj\\s*<<\\s*/Length (\\d+)\\s*>>\\s*stream\\r?\\n"));
     QSet<int> seen;
     const QString latin = QString::fromLatin1(pdf);
     for (auto it = toUnicode.globalMatch(latin); it.hasNext();) {
@@ -86,8 +88,7 @@ std::optional<Layout> readLayout(const QByteArray& pdf) {
         const auto found = l.offsets.find(number);
         if (found == l.offsets.end())
             return std::nullopt;
-        const QRegularExpressionMatch m =
-            length.match(latin.mid(found->second, 200));
+        const QRegularExpressionMatch m = length.match(latin.mid(found->second, 200));
         if (!m.hasMatch())
             return std::nullopt;
         MapObject o;
@@ -131,9 +132,8 @@ QString hexOf(const QString& text) {
 // The bfchar and bfrange sections of a text map.
 std::optional<TextMap> parseMap(const QString& cmap) {
     TextMap map;
-    static const QRegularExpression section(
-        QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
-        QRegularExpression::DotMatchesEverythingOption);
+    static const QRegularExpression section(QStringLiteral("begin(bfchar|bfrange)(.*?)end\\1"),
+                                            QRegularExpression::DotMatchesEverythingOption);
     static const QRegularExpression token(QStringLiteral("<([0-9A-Fa-f]*)>|\\[|\\]"));
     for (auto s = section.globalMatch(cmap); s.hasNext();) {
         const QRegularExpressionMatch m = s.next();

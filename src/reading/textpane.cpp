@@ -1,7 +1,7 @@
 #include "textpane.h"
 
-#include "reading/exporttoword.h"
 #include "reading/exportreport.h"
+#include "reading/exporttoword.h"
 #include "reading/printrichtext.h"
 
 #include "platform/dialogs.h"

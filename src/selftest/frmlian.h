@@ -177,7 +177,7 @@ private:
     ui::ClickLabel* Comdxzprev = nullptr;
     ui::ClickLabel* Comdxznext = nullptr;
     ui::ClickLabel* Lbljiaojuan = nullptr;
-    ShapeControl* Shape9 = nullptr; // the hover backing of Lbljiaojuan
+    ShapeControl* Shape9 = nullptr;       // the hover backing of Lbljiaojuan
     std::array<ShapeControl*, 9> Shape{}; // Shape1..Shape8 by number; [0] unused
 
     // Tabs 1 and 2: the same controls under their own names.

@@ -59,15 +59,26 @@ void TestDesktopHandler::canOpen_data() {
     QTest::addColumn<QString>("associated");
     QTest::addColumn<QString>("browser"); // $BROWSER
     QTest::addColumn<bool>("opens");
-    QTest::newRow("document, no word processor") << "docx" << "" << "sh" << false;
-    QTest::newRow("document, a word processor") << "docx" << "docx" << "" << true;
-    QTest::newRow("web page, nothing") << "https://www.dpm.org.cn/" << "" << "yz-no-such-browser" << false;
-    QTest::newRow("web page, a browser") << "https://www.dpm.org.cn/" << "" << "sh" << true;
-    QTest::newRow("web page, a handler") << "https://www.dpm.org.cn/" << "x-scheme-handler/https"
+    QTest::newRow("document, no word processor") << "docx"
+                                                 << ""
+                                                 << "sh" << false;
+    QTest::newRow("document, a word processor") << "docx"
+                                                << "docx"
+                                                << "" << true;
+    QTest::newRow("web page, nothing") << "https://www.dpm.org.cn/"
+                                       << ""
+                                       << "yz-no-such-browser" << false;
+    QTest::newRow("web page, a browser") << "https://www.dpm.org.cn/"
+                                         << ""
+                                         << "sh" << true;
+    QTest::newRow("web page, a handler") << "https://www.dpm.org.cn/"
+                                         << "x-scheme-handler/https"
                                          << "yz-no-such-browser" << true;
-    QTest::newRow("mail, no mail program, a browser") << "mailto:maker@mail.test" << ""
-                                                       << "sh" << false;
-    QTest::newRow("mail, a mail program") << "mailto:maker@mail.test" << "x-scheme-handler/mailto"
+    QTest::newRow("mail, no mail program, a browser") << "mailto:maker@mail.test"
+                                                      << ""
+                                                      << "sh" << false;
+    QTest::newRow("mail, a mail program") << "mailto:maker@mail.test"
+                                          << "x-scheme-handler/mailto"
                                           << "yz-no-such-browser" << true;
 }
 

@@ -174,7 +174,8 @@ void TestExportToWord::theUserIsToldWhereTheFileWent() {
     if (!writable) {
         QVERIFY(result.path.isEmpty());
         QVERIFY(word->opened.isEmpty());
-        QCOMPARE(message, QStringLiteral("^_^ 导出失败：无法在“") + QDir::toNativeSeparators(folder) +
+        QCOMPARE(message, QStringLiteral("^_^ 导出失败：无法在“") +
+                              QDir::toNativeSeparators(folder) +
                               QStringLiteral("”里保存Word文档。"));
         services().word.reset();
         return;
@@ -183,8 +184,8 @@ void TestExportToWord::theUserIsToldWhereTheFileWent() {
     QCOMPARE(paragraphs(*test::zipEntry(result.path, "word/document.xml")), QStringList{"文字"});
     QCOMPARE(word->opened, QStringList{result.path});
     QCOMPARE(WordApp->document, wordProcessor ? result.path : QString());
-    const QString saved = QStringLiteral("已导出为Word文档，保存在：\n") +
-                          QDir::toNativeSeparators(result.path);
+    const QString saved =
+        QStringLiteral("已导出为Word文档，保存在：\n") + QDir::toNativeSeparators(result.path);
     QCOMPARE(message, wordProcessor ? saved
                                     : QStringLiteral("^_^ ") + saved +
                                           QStringLiteral("\n这台电脑上没有能打开它的文字处理软件，"

@@ -76,7 +76,10 @@ private slots:
         const qsizetype entry = mended.indexOf("4 1\n", xref) + 4;
         const qsizetype offset = mended.mid(entry, 10).toLongLong();
         QVERIFY(mended.mid(offset).startsWith("4 0 obj\n<< /Length "));
-        QCOMPARE(mended.mid(mended.lastIndexOf("startxref\n") + 10).trimmed().split('\n')[0].toLongLong(),
+        QCOMPARE(mended.mid(mended.lastIndexOf("startxref\n") + 10)
+                     .trimmed()
+                     .split('\n')[0]
+                     .toLongLong(),
                  xref);
     }
 

@@ -58,7 +58,9 @@ public:
     void showTimeLimitError() override { calls << "time error"; }
     void showAgainLook() override { calls << "again"; }
     void showGivenAnswer(const std::optional<GivenAnswer>& given, bool open) override {
-        calls << (given ? QStringLiteral("given %1 %2").arg(given->option).arg(given->right ? "right" : "wrong")
+        calls << (given ? QStringLiteral("given %1 %2")
+                              .arg(given->option)
+                              .arg(given->right ? "right" : "wrong")
                         : QStringLiteral("given none")) +
                      (open ? " open" : " closed");
     }
@@ -618,10 +620,14 @@ void TestSelfTest::questionsArriveOpenOrWithTheirAnswer_data() {
     QTest::addColumn<bool>("answered");
     QTest::addColumn<int>("arrival");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("answered, forward") << true << int(TestSession::Arrival::Forward) << "given 2 wrong closed";
-    QTest::newRow("answered, back") << true << int(TestSession::Arrival::Back) << "given 2 wrong closed";
-    QTest::newRow("not answered, forward") << false << int(TestSession::Arrival::Forward) << "given none open";
-    QTest::newRow("not answered, back") << false << int(TestSession::Arrival::Back) << "given none closed";
+    QTest::newRow("answered, forward")
+        << true << int(TestSession::Arrival::Forward) << "given 2 wrong closed";
+    QTest::newRow("answered, back")
+        << true << int(TestSession::Arrival::Back) << "given 2 wrong closed";
+    QTest::newRow("not answered, forward")
+        << false << int(TestSession::Arrival::Forward) << "given none open";
+    QTest::newRow("not answered, back")
+        << false << int(TestSession::Arrival::Back) << "given none closed";
 }
 
 void TestSelfTest::questionsArriveOpenOrWithTheirAnswer() {
@@ -649,7 +655,8 @@ void TestSelfTest::handInEndsAsTimeUp_data() {
                              << QStringList{"timers off", "sound sound\\xuanze.wav", "idle",
                                             "verdict 1", "again"};
     QTest::newRow("no positive limit")
-        << "0" << QStringList{"timers off", "sound sound\\xuanze.wav", "idle", "time error", "again"};
+        << "0"
+        << QStringList{"timers off", "sound sound\\xuanze.wav", "idle", "time error", "again"};
 }
 
 // Handing in ends the test by the time-up steps, with the verdict over the
@@ -670,7 +677,8 @@ void TestSelfTest::handInEndsAsTimeUp() {
     QCOMPARE(fe.calls, ending);
     QCOMPARE(s.state(), TestSession::State::Results);
     if (!fe.verdicts.isEmpty())
-        QCOMPARE(fe.verdicts.first().message, QStringLiteral("\r\n你总共得了5分！别泄气，重新再来!"));
+        QCOMPARE(fe.verdicts.first().message,
+                 QStringLiteral("\r\n你总共得了5分！别泄气，重新再来!"));
     fe.calls.clear();
     s.handIn();
     s.tick();

@@ -688,14 +688,17 @@ void TestFrmlian::handInBesideTheStartButton() {
         QVERIFY2(!get(other)->geometry().intersects(h), other);
     QVERIFY(get("Frame1")->rect().contains(h));
     QVERIFY(handIn->width() >= handIn->sizeHint().width());
-    QVERIFY(handIn->height() >= QFontMetrics(handIn->font()).tightBoundingRect(handIn->text()).height());
+    QVERIFY(handIn->height() >=
+            QFontMetrics(handIn->font()).tightBoundingRect(handIn->text()).height());
 }
 
 void TestFrmlian::handInEndsTheTestAsTimeUp_data() {
     QTest::addColumn<QString>("limit");
     QTest::addColumn<QString>("ending");
-    QTest::newRow("600 s, one right answer") << "600" << "\r\n你总共得了5分！别泄气，重新再来!";
-    QTest::newRow("no positive limit") << "0" << " ^_^ 你闹着玩啊！时间错误，请重新输入!";
+    QTest::newRow("600 s, one right answer") << "600"
+                                             << "\r\n你总共得了5分！别泄气，重新再来!";
+    QTest::newRow("no positive limit") << "0"
+                                       << " ^_^ 你闹着玩啊！时间错误，请重新输入!";
 }
 
 void TestFrmlian::handInEndsTheTestAsTimeUp() {

@@ -504,7 +504,8 @@ private slots:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::newRow("download site")
-            << "Label2(0)" << "^_^ 打不开“站1”（https://dl1.test/yz/）：这台电脑上没有能打开它的程序。";
+            << "Label2(0)"
+            << "^_^ 打不开“站1”（https://dl1.test/yz/）：这台电脑上没有能打开它的程序。";
         QTest::newRow("history site")
             << "Lblwangzhan(0)"
             << "^_^ 打不开“故宫博物院”（https://www.dpm.org.cn/）：这台电脑上没有能打开它的程序。";

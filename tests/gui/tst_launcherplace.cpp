@@ -43,7 +43,8 @@ public:
                                  QStringLiteral("-nolisten"), QStringLiteral("tcp")});
             if (!xvfb_.waitForStarted(5000))
                 return false;
-            for (int i = 0; i < 100 && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i)
+            for (int i = 0;
+                 i < 100 && !QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(n)); ++i)
                 QThread::msleep(50);
             if (xvfb_.state() != QProcess::Running)
                 continue; // another server took the number first
@@ -124,8 +125,8 @@ private:
         // With YZ_SHOTS set, the whole screen as the display shows it.
         const QString shots = qEnvironmentVariable("YZ_SHOTS");
         if (!shots.isEmpty() && QDir().mkpath(shots))
-            QGuiApplication::primaryScreen()->grabWindow(0).save(
-                QDir(shots).filePath(QStringLiteral("launcher-%1.png").arg(QTest::currentTestFunction())));
+            QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(shots).filePath(
+                QStringLiteral("launcher-%1.png").arg(QTest::currentTestFunction())));
         delete launcher;
     }
 

@@ -164,9 +164,12 @@ void TestPrintRichText::everyPrintedCharacterReadsBack_data() {
     QTest::addColumn<QString>("file");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("family");
-    QTest::newRow("longest article, 宋体") << schema::kMainFile << "砚舟" << "宋体";
-    QTest::newRow("longest classical text, 楷体") << schema::kClassicsFile << "古典名篇" << "楷体_GB2312";
-    QTest::newRow("longest article, 黑体") << schema::kMainFile << "砚舟" << "黑体";
+    QTest::newRow("longest article, 宋体") << schema::kMainFile << "砚舟"
+                                           << "宋体";
+    QTest::newRow("longest classical text, 楷体") << schema::kClassicsFile << "古典名篇"
+                                                  << "楷体_GB2312";
+    QTest::newRow("longest article, 黑体") << schema::kMainFile << "砚舟"
+                                           << "黑体";
 }
 
 // Search and copy in a printed PDF give back the printed characters: a CJK
