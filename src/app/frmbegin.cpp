@@ -15,6 +15,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMoveEvent>
 #include <QPainter>
 #include <QTimer>
 
@@ -102,6 +104,8 @@ frmbegin::frmbegin(QWidget* parent)
     setWindowTitle(QStringLiteral("砚舟"));
     computeShortApplicationPath();
 
+    // Placed before the window exists, so that the platform passes the place
+    // on as one the program asks for, which window managers honour.
     setGeometry(twipsRect(kLeftTw, kTopTw, kWidthTw, kHeightTw));
     setFixedSize(size());
     setAutoFillBackground(true);
@@ -334,6 +338,11 @@ void frmbegin::buildStrip() {
     ui::installWindowDrag(this);
     ui::installWindowDrag(findChild<QWidget*>(QStringLiteral("Picture2")));
     ui::installWindowDrag(findChild<QWidget*>(QStringLiteral("Image14")));
+    // A drag is the user moving the launcher.
+    for (QObject* surface :
+         std::initializer_list<QObject*>{this, findChild<QWidget*>(QStringLiteral("Picture2")),
+                                         findChild<QWidget*>(QStringLiteral("Image14"))})
+        surface->installEventFilter(this);
 }
 
 void frmbegin::wire() {
@@ -363,7 +372,9 @@ void frmbegin::wire() {
     ClickLabel* Label3 = button("Label3");
     connect(Label3, &ClickLabel::clicked, this, [Label3] {
         dialogs().messageBox(versionMessage(Label3->text()));
-        shell().open(launcherLinks().updatePage, kShowMaximised);
+        const QString page = launcherLinks().updatePage;
+        if (!page.isEmpty())
+            shell().open(page, kShowMaximised);
     });
     connect(button("Image5"), &ClickLabel::clicked, this, [] {
         shell().open(launcherLinks().homePage, kShowMaximised);
@@ -382,9 +393,61 @@ void frmbegin::wire() {
     connect(button("Image4"), &ClickLabel::clicked, this, [] { playCommand(kPlay, kMusic); });
     connect(button("Image4"), &ClickLabel::doubleClicked, this,
             [] { playCommand(QStringLiteral("stop "), kMusic); });
+
+    // A link the settings file gives no real target is switched off, and its
+    // tooltip says so.
+    const LauncherLinks links = launcherLinks();
+    const auto offWithout = [&](const char* name, const QString& target, const QString& note) {
+        if (!target.isEmpty())
+            return;
+        ClickLabel* b = button(name);
+        b->setEnabled(false);
+        b->setToolTip(b->toolTip() + QStringLiteral("（") + note + QStringLiteral("）"));
+        auto* faded = new QGraphicsOpacityEffect(b);
+        faded->setOpacity(0.4);
+        b->setGraphicsEffect(faded);
+    };
+    offWithout("Image48", links.updatePage, QStringLiteral("暂无更新页面"));
+    offWithout("Image5", links.homePage, QStringLiteral("暂无主页"));
+    offWithout("Image2", links.suggestionMail, QStringLiteral("暂无建议信箱"));
+}
+
+QPoint frmbegin::designedPlace() {
+    return twipsRect(kLeftTw, kTopTw, kWidthTw, kHeightTw).topLeft();
+}
+
+bool frmbegin::eventFilter(QObject*, QEvent* event) {
+    if (event->type() == QEvent::MouseButtonPress)
+        dragPressed_ = true;
+    return false;
+}
+
+// A window manager may place a new window by its own rule (openbox put the
+// launcher at the top of the screen, where edge hiding then tucked it away at
+// the first tick). Until the user drags the launcher, any such move is undone,
+// a few times at once and then at each tick of edge hiding.
+void frmbegin::moveEvent(QMoveEvent* e) {
+    QWidget::moveEvent(e);
+    if (dragPressed_) {
+        movedByUser_ = true;
+        return;
+    }
+    if (!movedByUser_ && pos() != designedPlace() && placeCorrections_ < 3) {
+        ++placeCorrections_;
+        QTimer::singleShot(0, this, &frmbegin::keepDesignedPlace);
+    }
+}
+
+void frmbegin::keepDesignedPlace() {
+    if (!movedByUser_ && !isMinimized() && pos() != designedPlace())
+        move(designedPlace());
 }
 
 void frmbegin::edgeTick() {
+    if (!movedByUser_) {
+        keepDesignedPlace();
+        return;
+    }
     const int tpp = yz::screen().twipsPerPixel();
     LauncherPlace place;
     place.windowPx = frameGeometry();

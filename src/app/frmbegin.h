@@ -35,6 +35,11 @@ public:
     // launcher shows up sooner; true once they are all there.
     bool artworkComplete() const { return pendingArt_.empty(); }
     qint16 HoursLeft() const { return countdown_.hoursLeft(); }
+    // The designed place on the screen, pixels: left 345, top 1080 twips.
+    static QPoint designedPlace();
+    // Edge hiding applies once the user has moved the launcher; until then it
+    // stays at its designed place, wherever a window manager puts it.
+    bool movedByUser() const { return movedByUser_; }
 
     // The program ends when the farewell has played to its end ("wbye.wav"
     // lasts 2.26 s), and a little later, so that the last of it leaves the
@@ -64,6 +69,8 @@ signals:
 protected:
     void paintEvent(QPaintEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
+    void moveEvent(QMoveEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void buildStrip();
@@ -80,6 +87,8 @@ private:
     void afterFirstPaint();
     void addPictureHover(ui::HoverGroup* group, ui::ImageControl* live, bool hoverSound);
     void farewellStep();
+    // Back to the designed place when something other than the user moved it.
+    void keepDesignedPlace();
 
     QPixmap background_;
     CountdownClock countdown_;
@@ -91,6 +100,9 @@ private:
     ui::HoverGroup* panelHover_ = nullptr;
     ui::HoverGroup* stripHover_ = nullptr;
     bool painted_ = false;
+    bool dragPressed_ = false; // a mouse button went down on a drag surface
+    bool movedByUser_ = false;
+    int placeCorrections_ = 0; // moves back right after a placement, bounded
     std::vector<std::pair<QPointer<ui::ImageControl>, std::function<QPixmap()>>> pendingArt_;
 };
 

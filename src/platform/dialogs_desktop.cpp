@@ -1,3 +1,4 @@
+#include "desktophandler.h"
 #include "dialogs.h"
 #include "fontdialog.h"
 #include "services.h"
@@ -119,9 +120,11 @@ public:
 
 class DesktopShell final : public Shell {
 public:
+    // xdg-open starts whether or not anything takes the target, so the
+    // desktop is asked first.
     bool open(const QString& target, int) override {
         const QUrl url = QUrl::fromUserInput(target);
-        return url.isValid() && QDesktopServices::openUrl(url);
+        return url.isValid() && desktopCanOpen(url) && QDesktopServices::openUrl(url);
     }
 };
 
@@ -138,7 +141,8 @@ public:
 class DesktopWordProcessor final : public WordProcessor {
 public:
     bool openDocument(const QString& path) override {
-        return QFileInfo::exists(path) && QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+        const QUrl url = QUrl::fromLocalFile(path);
+        return QFileInfo::exists(path) && desktopCanOpen(url) && QDesktopServices::openUrl(url);
     }
 };
 

@@ -12,9 +12,17 @@ struct LauncherLinks {
     QString mailSubject;
 };
 
-// From the [links] section of the settings file; where a key is missing, this
-// project's placeholder addresses.
+// From the [links] section of the settings file. A target the file leaves
+// without a real address (missing, empty or a placeholder) is empty: the
+// program has no page or mailbox to offer there.
 LauncherLinks launcherLinks();
+
+// Whether an address names something that can really be reached: a web page
+// or a mail address (bare or as a mail link) whose host is not one of the
+// names kept for examples and documentation (example.com, example.net,
+// example.org and their subdomains, the .example, .invalid and .localhost
+// domains, localhost). An empty text is no address.
+bool isRealAddress(const QString& address);
 
 // A mail link to `address` with `subject`. Both are percent-encoded, so a
 // value in the settings file cannot add recipients or headers to the mail.

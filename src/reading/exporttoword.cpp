@@ -28,11 +28,12 @@ QString newExportPath(const QString& folder) {
     return path;
 }
 
-void ExportToWord(const QString& text) {
-    ExportToWord(text, exportFolder());
+WordExport ExportToWord(const QString& text) {
+    return ExportToWord(text, exportFolder());
 }
 
-void ExportToWord(const QString& text, const QString& folder) {
+WordExport ExportToWord(const QString& text, const QString& folder) {
+    WordExport result{folder, {}, false};
     auto app = std::make_shared<WordApplication>();
     WordApp = app;
     // writeDocx refuses an existing file, so a name taken in between is tried again.
@@ -43,11 +44,25 @@ void ExportToWord(const QString& text, const QString& folder) {
             path = candidate;
     }
     if (path.isEmpty())
-        return;
-    if (wordProcessor().openDocument(path))
+        return result;
+    result.path = path;
+    result.opened = wordProcessor().openDocument(path);
+    if (result.opened)
         app->document = path;
-    else
-        QFile::remove(path);
+    return result;
+}
+
+QString exportMessage(const WordExport& result) {
+    if (result.path.isEmpty())
+        return QStringLiteral("^_^ 导出失败：无法在“") + QDir::toNativeSeparators(result.folder) +
+               QStringLiteral("”里保存Word文档。");
+    const QString saved =
+        QStringLiteral("已导出为Word文档，保存在：\n") + QDir::toNativeSeparators(result.path);
+    if (result.opened)
+        return saved;
+    return QStringLiteral("^_^ ") + saved +
+           QStringLiteral(
+               "\n这台电脑上没有能打开它的文字处理软件，可以把它复制到装有Word的电脑上打开。");
 }
 
 } // namespace yz

@@ -1,5 +1,6 @@
 #include "frmbbwy.h"
 
+#include "reading/exportreport.h"
 #include "reading/exporttoword.h"
 #include "reading/readaloud.h"
 #include "reading/readtoggle.h"
@@ -464,7 +465,7 @@ void Frmbbwy::wire() {
     label13Toggle_ = new ReadToggle(Label13, *reader_, kCourseIdle, kCourseActive, kToggleIdle,
                                     [this] { return RichTextBox1->toPlainText(); });
     connect(Label4, &ui::ClickLabel::clicked, this,
-            [this] { ExportToWord(RichTextBox1->toPlainText()); });
+            [this] { exportAndReport(RichTextBox1->toPlainText()); });
     connect(Label6, &ui::ClickLabel::clicked, this,
             [this] { ui::handOver(this, QStringLiteral("frmuseradd")); });
     connect(Label7, &ui::ClickLabel::clicked, this, &QWidget::close);
@@ -484,7 +485,7 @@ void Frmbbwy::wire() {
         ui::handOver(this, QStringLiteral("frmcaozuo"), ui::HandOver::ShowThenClose);
     });
     connect(Command2[5], &QPushButton::clicked, this,
-            [this] { ExportToWord(RichTextBox2->toPlainText()); });
+            [this] { exportAndReport(RichTextBox2->toPlainText()); });
     lduToggle_ = new ReadToggle(ldu, *reader_, kTopicIdle, kTopicActive, kToggleIdle,
                                 [this] { return RichTextBox2->toPlainText(); });
     connect(Lblzhuan, &ui::ClickLabel::clicked, this, &Frmbbwy::foldTopicList);

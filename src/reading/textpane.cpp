@@ -1,5 +1,6 @@
 #include "textpane.h"
 
+#include "reading/exportreport.h"
 #include "reading/exporttoword.h"
 #include "reading/printrichtext.h"
 
@@ -183,7 +184,7 @@ void TextPaneActions::print(QTextEdit* pane) {
 
 void TextPaneActions::exportText(QTextEdit* pane) {
     if (pane)
-        ExportToWord(pane->toPlainText());
+        exportAndReport(pane->toPlainText());
 }
 
 } // namespace yz

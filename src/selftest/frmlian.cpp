@@ -132,6 +132,7 @@ Frmlian::Frmlian(QWidget* parent) : QWidget(parent), session_(*this) {
 
     buildWindow();
     buildHoverLooks();
+    buildHandIn();
     wire();
     load();
     buildRecordControls();
@@ -534,10 +535,42 @@ void Frmlian::buildHoverLooks() {
     hover_->addRestoreSurface(Frame1);
 }
 
+// In the column of links beside the start button, in their look; enabled
+// while a test runs. Handing in ends the test by the time-up steps.
+void Frmlian::buildHandIn() {
+    Shape9 = new ShapeControl(Frame1, QStringLiteral("Shape9"), 6, Qt::red, 1, kHoverFill);
+    Shape9->hide();
+    Lbljiaojuan = ui::ClickLabel::make(Frame1, QStringLiteral("Lbljiaojuan"),
+                                       QStringLiteral("提前交卷"), QStringLiteral("【提前交卷】"));
+    Lbljiaojuan->setAlignment(Qt::AlignCenter);
+    Lbljiaojuan->setCursor(Qt::PointingHandCursor);
+    // The column beside the start button, from the difficulty row down to the
+    // answer frame, takes the three links one under the other.
+    constexpr int kColumnTop = 3345, kRow = 255;
+    const std::pair<QWidget*, QWidget*> rows[] = {
+        {Label30, Shape[8]}, {Label11, Shape[1]}, {Lbljiaojuan, Shape9}};
+    for (int i = 0; i < 3; ++i) {
+        place(rows[i].first, 1500, kColumnTop + i * kRow, 1125, kRow);
+        place(rows[i].second, 1500, kColumnTop + i * kRow, 1125, kRow);
+    }
+    Lbljiaojuan->setEnabled(false);
+    hover_->addBold(Lbljiaojuan, Shape9);
+    connect(Lbljiaojuan, &ui::ClickLabel::clicked, this, [this] { session_.handIn(); });
+}
+
 void Frmlian::wire() {
     connect(Timer2, &QTimer::timeout, this, &Frmlian::Timer2_Timer);
     for (DataConnection* d : Data1)
         connect(d, &DataConnection::error, this, &Frmlian::onDataError);
+    // Moved by its record navigator during a test, the multiple-choice
+    // question shows its answer, or opens, as when moved forward.
+    connect(Data1[0], &DataConnection::reposition, this, [this] {
+        if (!session_.isRunning())
+            return;
+        session_.showQuestion(currentQuestion(), TestSession::Arrival::Forward);
+        if (Data1[0]->absolutePosition() > 0)
+            Comdxzprev->setEnabled(true);
+    });
 
     for (QRadioButton* o : Option3)
         connect(o, &QRadioButton::clicked, this, &Frmlian::check);
@@ -620,6 +653,8 @@ void Frmlian::check() {
         Data1[i]->setRecordSource(queries[i]);
     refreshConnections();
     showWrongBookCount();
+    // Drawn anew during a test: the first question shows its answer, or opens.
+    session_.showQuestion(currentQuestion(), TestSession::Arrival::Forward);
 }
 
 // A file that cannot be opened fails all three connections with the same
@@ -666,8 +701,14 @@ void Frmlian::startTest() {
         dialogs().messageBox(QStringLiteral("^_^ 错题本里没有所选教材和难度的错题！"));
         return;
     }
-    if (session_.start())
+    if (session_.start()) {
         beginRecordedTest();
+        session_.showQuestion(currentQuestion(), TestSession::Arrival::Forward);
+    }
+}
+
+std::optional<QuestionKey> Frmlian::currentQuestion() const {
+    return Data1[0]->bookmark();
 }
 
 // A second click on the option already marked finds the question answered and
@@ -740,6 +781,7 @@ void Frmlian::showRunningLook(const QString&) {
         showAnswerButton(*t, t->show);
     }
     setAnswerOptionsEnabled(true);
+    Lbljiaojuan->setEnabled(true);
     Labeljianyi->clear();
     Label11jieguo->setText(QStringLiteral("您本次设定时间：") + LblTime->text() +
                            QStringLiteral("秒"));
@@ -799,9 +841,40 @@ void Frmlian::showScore(qint16 score, qint16 rightAnswers) {
     Lblduicuo->setText(QStringLiteral("正确：") + QString::number(rightAnswers));
 }
 
+// The panel always tells the result of the question on screen, never that of
+// the question answered last.
+void Frmlian::showGivenAnswer(const std::optional<GivenAnswer>& given, bool open) {
+    unselectOptions();
+    for (QRadioButton* o : Option4)
+        setOptionLook(o, false);
+    setAnswerOptionsEnabled(open);
+    if (!given) {
+        Label5->clear();
+        Label9->clear();
+        Label7->hide();
+        Image1->hide();
+        Image2->hide();
+        if (open)
+            Comdxznext->setEnabled(false);
+        return;
+    }
+    QRadioButton* chosen = Option4[size_t(given->option)];
+    chosen->setChecked(true);
+    setOptionLook(chosen, true);
+    Label5->setText(kAnswerLetters[size_t(given->option)]);
+    Label6->show();
+    Label8->show();
+    Label7->show();
+    showFeedback(given->right);
+    showPicture(given->right);
+    // Answered already: on to the next question, unless this is the last.
+    Comdxznext->setEnabled(Data1[0]->absolutePosition() + 1 < Data1[0]->recordCount());
+}
+
 void Frmlian::showIdleLook() {
     Comdxzprev->setEnabled(false);
     Comdxznext->setEnabled(false);
+    Lbljiaojuan->setEnabled(false);
     setAnswerOptionsEnabled(false);
     for (QWidget* w : std::initializer_list<QWidget*>{Label7, Label6, Label8, Image1, Image2})
         w->hide();
@@ -868,9 +941,18 @@ void Frmlian::choiceNext() {
     Image2->hide();
     unselectOptions();
     setStatus(QStringLiteral("正在测试:") + Label4->text() + QStringLiteral(" 选择题"));
-    session_.reopenQuestion();
-    hideExplanation();
+    session_.showQuestion(currentQuestion(), TestSession::Arrival::Forward);
+    showExplanationIfAnswered();
     questionShown_.start();
+}
+
+// A question answered in this test shows its explanation again.
+void Frmlian::showExplanationIfAnswered() {
+    const qint64 number = Data1[0]->value(QStringLiteral("序号")).toLongLong();
+    if (answeredInTest_.contains(number))
+        showExplanation(number);
+    else
+        hideExplanation();
 }
 
 void Frmlian::choicePrevious() {
@@ -883,13 +965,8 @@ void Frmlian::choicePrevious() {
     setStatus(QStringLiteral("正在测试:") + Label4->text() + QStringLiteral(" 选择题"));
     dialogs().messageBox(QStringLiteral("^_^ 可以查看题目，可不能修改答案哦！"));
     setAnswerOptionsEnabled(false);
-    session_.closeQuestion();
-    // A question answered in this test shows its explanation again.
-    const qint64 number = Data1[0]->value(QStringLiteral("序号")).toLongLong();
-    if (answeredInTest_.contains(number))
-        showExplanation(number);
-    else
-        hideExplanation();
+    session_.showQuestion(currentQuestion(), TestSession::Arrival::Back);
+    showExplanationIfAnswered();
 }
 
 void Frmlian::answerTabNext(const AnswerTab& t) {

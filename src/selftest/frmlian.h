@@ -97,6 +97,10 @@ private:
     void onDataError(DataError code, const QString& text);
 
     void startTest();
+    // The multiple-choice question on screen, by its record; none without one.
+    std::optional<QuestionKey> currentQuestion() const;
+    // 提前交卷 beside the start button: hands the running test in.
+    void buildHandIn();
     void answerOption(int option);
     void choiceNext();
     void choicePrevious();
@@ -129,6 +133,7 @@ private:
     void sendAnswerSound(const QString& file) override;
     void showPicture(bool right) override;
     void showScore(qint16 score, qint16 rightAnswers) override;
+    void showGivenAnswer(const std::optional<GivenAnswer>& given, bool open) override;
     void showIdleLook() override;
     void showVerdict(const Verdict& verdict) override;
     void showTimeLimitError() override;
@@ -144,6 +149,7 @@ private:
     void finishRecordedTest();
     void showExplanation(qint64 number);
     void hideExplanation();
+    void showExplanationIfAnswered();
     void printTestPaper();
 
     std::unique_ptr<StudyRecord> record_;
@@ -208,6 +214,8 @@ private:
     QButtonGroup* Option4Group = nullptr;
     ui::ClickLabel* Comdxzprev = nullptr;
     ui::ClickLabel* Comdxznext = nullptr;
+    ui::ClickLabel* Lbljiaojuan = nullptr;
+    ShapeControl* Shape9 = nullptr;       // the hover backing of Lbljiaojuan
     std::array<ShapeControl*, 9> Shape{}; // Shape1..Shape8 by number; [0] unused
 
     // Tabs 1 and 2: the same controls under their own names.

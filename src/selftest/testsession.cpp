@@ -16,6 +16,8 @@ bool TestSession::start() {
     frontend_.showTime(timeText_);
     state_ = State::Running;
     questionOpen_ = true;
+    sheet_.clear();
+    current_.reset();
     frontend_.setTimersRunning(true);
     frontend_.showStoredCounts();
     frontend_.showRunningLook(timeText_);
@@ -54,6 +56,8 @@ void TestSession::answer(int option) {
     if (state_ != State::Running || !questionOpen_ || option < 0 ||
         option >= int(kAnswerLetters.size()))
         return;
+    if (current_ && sheet_.find(*current_))
+        return;
     questionOpen_ = false;
     frontend_.markChosen(option);
     board_.countAnswer();
@@ -65,6 +69,8 @@ void TestSession::answer(int option) {
     if (frontend_.answerSoundOn())
         frontend_.sendAnswerSound(right ? kRightSound : kWrongSound);
     frontend_.showPicture(right);
+    if (current_)
+        sheet_.record(*current_, {option, right});
     if (right) {
         board_.addRightAnswer();
         frontend_.showScore(board_.score(), board_.rightAnswers());
@@ -72,8 +78,24 @@ void TestSession::answer(int option) {
 }
 
 void TestSession::reopenQuestion() {
+    if (state_ != State::Running)
+        return;
+    current_.reset();
+    questionOpen_ = true;
+}
+
+void TestSession::showQuestion(std::optional<QuestionKey> question, Arrival arrival) {
+    if (state_ != State::Running)
+        return;
+    current_ = question;
+    const std::optional<GivenAnswer> given = question ? sheet_.find(*question) : std::nullopt;
+    questionOpen_ = !given && arrival == Arrival::Forward;
+    frontend_.showGivenAnswer(given, questionOpen_);
+}
+
+void TestSession::handIn() {
     if (state_ == State::Running)
-        questionOpen_ = true;
+        timeUp();
 }
 
 void TestSession::drop() {
@@ -82,6 +104,8 @@ void TestSession::drop() {
     state_ = State::Welcome;
     questionOpen_ = false;
     board_.reset();
+    sheet_.clear();
+    current_.reset();
 }
 
 } // namespace yz::selftest

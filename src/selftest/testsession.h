@@ -2,6 +2,7 @@
 // The timed self-test as a state machine. It talks only to a small frontend:
 // the window implements it, tests drive the flow with a fake.
 
+#include "answersheet.h"
 #include "scoring.h"
 
 #include <QString>
@@ -34,6 +35,11 @@ public:
     virtual void showPicture(bool right) = 0;
     virtual void showScore(qint16 score, qint16 rightAnswers) = 0;
 
+    // The result panel of the question now on screen: the answer given to it
+    // in this test (its letter, right or wrong) or an empty panel; the options
+    // open for an answer or closed.
+    virtual void showGivenAnswer(const std::optional<GivenAnswer>& given, bool open) = 0;
+
     // Time up, in this order (the time-up sound comes between the first two).
     virtual void showIdleLook() = 0;
     virtual void showVerdict(const Verdict& verdict) = 0;
@@ -56,9 +62,20 @@ public:
     // Ignored unless a test runs and the question is open: each opening of a
     // question is marked once.
     void answer(int option);
-    // Moving forward reopens the question moved to; moving back closes it.
+    // A question the session knows only by its opening: moving forward opens
+    // it, moving back closes it.
     void reopenQuestion();
     void closeQuestion() { questionOpen_ = false; }
+    // The question on screen is now `question` (a move, or the selection drawn
+    // anew). One answered in this test shows its answer and stays closed; one
+    // not answered opens for an answer when reached going forward and shows
+    // an empty result when reached going back. No key: a question without a
+    // record, opened like reopenQuestion().
+    enum class Arrival { Forward, Back };
+    void showQuestion(std::optional<QuestionKey> question, Arrival arrival);
+    // The student hands in before the time is up: the test ends now, by the
+    // same steps and with the same verdict as when the time runs out.
+    void handIn();
     // The window closes: the test ends without a verdict.
     void drop();
 
@@ -66,6 +83,8 @@ public:
     bool isRunning() const { return state_ == State::Running; }
     bool questionOpen() const { return questionOpen_; }
     const ScoreBoard& board() const { return board_; }
+    // The answers of the running test, or of the last one once it has ended.
+    const AnswerSheet& sheet() const { return sheet_; }
     QString testTime() const { return testTime_; }
     QString timeText() const { return timeText_; }
 
@@ -75,6 +94,8 @@ private:
     SessionFrontend& frontend_;
     State state_ = State::Welcome;
     ScoreBoard board_;
+    AnswerSheet sheet_;
+    std::optional<QuestionKey> current_; // the question on screen, when known
     QString testTime_; // the limit as typed
     QString timeText_; // what the time display shows
     bool questionOpen_ = false;

@@ -19,6 +19,8 @@
 #include <QTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 static void initUtilitiesResources() {
     Q_INIT_RESOURCE(utilities);
 }
@@ -108,13 +110,22 @@ ClickLabel* makeLink(QWidget* parent, const QString& name, const QString& captio
     return l;
 }
 
-// Lays a row of labels out from `left`, each sized to its text, `gap` apart; pixels.
+// Lays a row of labels out from `left`, each sized to its text, `gap` apart;
+// pixels. Labels left hidden (entries without an address) take no room.
 void flowRow(const QList<QWidget*>& row, int left, int top, int gap) {
     int x = left;
     for (QWidget* w : row) {
+        if (w->isHidden())
+            continue;
         w->move(x, top);
         x += w->width() + gap;
     }
+}
+
+// Opens a link; where the desktop has no program for it, says so, naming it.
+void openLink(const LinkTarget& target, int showState) {
+    if (!shell().open(target.address, showState))
+        dialogs().messageBox(cannotOpenMessage(target), MsgButtons::Ok, MsgIcon::Exclamation);
 }
 
 QFont boldFont(const QString& family, qreal points) {
@@ -253,6 +264,19 @@ void Frmqichen::buildDownloads() {
         }
         const LinkTarget& t = targets_.downloads.at(site++);
         Label2[size_t(i)] = makeLink(Frame1[4], name, t.name, t.name, kSiteGreen);
+        Label2[size_t(i)]->setHidden(t.address.isEmpty());
+    }
+    // More sites only when the column has some to show.
+    const bool column = std::any_of(targets_.downloads.begin() + 14, targets_.downloads.end(),
+                                    [](const LinkTarget& t) { return !t.address.isEmpty(); });
+    Label2[13]->setHidden(!column);
+    if (std::all_of(targets_.downloads.begin(), targets_.downloads.end(),
+                    [](const LinkTarget& t) { return t.address.isEmpty(); })) {
+        auto* none = ui::makeLabel(Frame1[4], QStringLiteral("Lblwuzhan"),
+                                   QStringLiteral("暂无收录本程序的下载站点。"));
+        ui::setTextColor(none, QColor(0x80, 0x80, 0x80));
+        none->adjustSize();
+        none->move(ui::px(150), ui::px(285));
     }
     flowRow({Label2.begin(), Label2.begin() + 8}, ui::px(150), ui::px(285), ui::px(165));
     flowRow({Label2.begin() + 8, Label2.end()}, ui::px(150), ui::px(555), ui::px(165));
@@ -275,7 +299,9 @@ void Frmqichen::buildHistory() {
         }
         const LinkTarget& t = targets_.history.at(site++);
         Lblwangzhan[size_t(i)] = makeLink(Frame1[5], name, t.name, t.name, kHistoryRed);
+        Lblwangzhan[size_t(i)]->setHidden(t.address.isEmpty());
     }
+    Lblwangzhan[7]->setHidden(targets_.makerMail.isEmpty());
     flowRow({Lblwangzhan.begin(), Lblwangzhan.begin() + 6}, ui::px(150), ui::px(270), ui::px(180));
     flowRow({Lblwangzhan.begin() + 6, Lblwangzhan.end()}, ui::px(150), ui::px(570), ui::px(180));
     Frame1[5]->hide();
@@ -294,12 +320,17 @@ void Frmqichen::buildColumn() {
         QStringLiteral("选择站点进入下载页面！"));
     Imgdown->setCursor(Qt::ArrowCursor);
     place(Imgdown, 60, 90, 1185, 600);
+    // The sites listed stand one under the other from the top of the column.
+    int row = 0;
     for (int i = 0; i < 22; ++i) {
         const LinkTarget& t = targets_.downloads.at(14 + i);
         Label3[size_t(i)] =
             makeLink(column, QStringLiteral("Label3(%1)").arg(i), t.name, t.name, Qt::white);
         Label3[size_t(i)]->setAlignment(Qt::AlignCenter);
-        place(Label3[size_t(i)], 45, 780 + i * 285, 1215, 270);
+        Label3[size_t(i)]->setHidden(t.address.isEmpty());
+        place(Label3[size_t(i)], 45, 780 + row * 285, 1215, 270);
+        if (!t.address.isEmpty())
+            ++row;
     }
 }
 
@@ -363,14 +394,14 @@ void Frmqichen::wire() {
     for (int i = 0; i < 15; ++i) {
         if (i == 13)
             continue;
-        const QString address = targets_.downloads.at(site++).address;
+        const LinkTarget t = targets_.downloads.at(site++);
         connect(Label2[size_t(i)], &ClickLabel::clicked, this,
-                [address] { shell().open(address, kShowMaximised); });
+                [t] { openLink(t, kShowMaximised); });
     }
     for (int i = 0; i < 22; ++i) {
-        const QString address = targets_.downloads.at(14 + i).address;
+        const LinkTarget t = targets_.downloads.at(14 + i);
         connect(Label3[size_t(i)], &ClickLabel::clicked, this,
-                [address] { shell().open(address, kShowMaximised); });
+                [t] { openLink(t, kShowMaximised); });
     }
     connect(Label2[13], &ClickLabel::clicked, this, [this] {
         ui::setOuterSize(this, kFullWidth, kTallHeight);
@@ -380,13 +411,13 @@ void Frmqichen::wire() {
     for (int i = 0; i < 12; ++i) {
         if (i == 7)
             continue;
-        const QString address = targets_.history.at(site++).address;
+        const LinkTarget t = targets_.history.at(site++);
         connect(Lblwangzhan[size_t(i)], &ClickLabel::clicked, this,
-                [address] { shell().open(address, kShowMaximised); });
+                [t] { openLink(t, kShowMaximised); });
     }
     connect(Lblwangzhan[7], &ClickLabel::clicked, this, [this] {
         dialogs().messageBox(joinMessage());
-        shell().open(targets_.makerMail, kShowNormal);
+        openLink({Lblwangzhan[7]->text(), targets_.makerMail}, kShowNormal);
     });
 }
 

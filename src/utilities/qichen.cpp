@@ -7,7 +7,6 @@
 #include <QFileInfo>
 #include <QSettings>
 
-#include <functional>
 #include <memory>
 
 namespace yz::utilities {
@@ -46,16 +45,23 @@ QString joinMessage() {
     return QStringLiteral("^_^  欢迎加盟，请联系作者!");
 }
 
+QString cannotOpenMessage(const LinkTarget& target) {
+    return QStringLiteral("^_^ 打不开“") + target.name + QStringLiteral("”（") + target.address +
+           QStringLiteral("）：这台电脑上没有能打开它的程序。");
+}
+
 namespace {
 
-QList<LinkTarget> readTargets(QSettings* ini, const QString& section, int count,
-                              const std::function<LinkTarget(int)>& placeholder) {
+QList<LinkTarget> readTargets(QSettings* ini, const QString& section, int count) {
     QList<LinkTarget> out;
     for (int i = 1; i <= count; ++i) {
-        LinkTarget t = placeholder(i);
+        LinkTarget t;
         if (ini) {
-            t.name = ini->value(section + QStringLiteral("/name%1").arg(i), t.name).toString();
-            t.address = ini->value(section + QStringLiteral("/url%1").arg(i), t.address).toString();
+            const QString name = ini->value(section + QStringLiteral("/name%1").arg(i)).toString();
+            const QString address =
+                ini->value(section + QStringLiteral("/url%1").arg(i)).toString().trimmed();
+            if (isRealAddress(address))
+                t = {name.isEmpty() ? address : name, address};
         }
         out << t;
     }
@@ -68,21 +74,12 @@ LinksTargets linksTargets() {
     std::unique_ptr<QSettings> ini;
     if (QFileInfo::exists(settingsFile()))
         ini = std::make_unique<QSettings>(settingsFile(), QSettings::IniFormat);
-    const auto number = [](int i) { return QStringLiteral("%1").arg(i, 2, 10, QLatin1Char('0')); };
     LinksTargets t;
-    t.downloads = readTargets(ini.get(), QStringLiteral("downloads"), kDownloadSites, [&](int i) {
-        return LinkTarget{QStringLiteral("示例") + number(i),
-                          QStringLiteral("https://yanzhou.example.org/download/mirror") +
-                              number(i) + u'/'};
-    });
-    t.history = readTargets(ini.get(), QStringLiteral("history"), kHistorySites, [&](int i) {
-        return LinkTarget{QStringLiteral("示例史站") + number(i),
-                          QStringLiteral("https://yanzhou.example.org/history/") + number(i) +
-                              u'/'};
-    });
-    t.makerMail = mailLink(
-        setting(QStringLiteral("links/MakerMail"), QStringLiteral("maker@yanzhou.example.org")),
-        {});
+    t.downloads = readTargets(ini.get(), QStringLiteral("downloads"), kDownloadSites);
+    t.history = readTargets(ini.get(), QStringLiteral("history"), kHistorySites);
+    const QString maker = setting(QStringLiteral("links/MakerMail"), {}).trimmed();
+    if (isRealAddress(maker))
+        t.makerMail = mailLink(maker, {});
     return t;
 }
 

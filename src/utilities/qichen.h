@@ -50,20 +50,24 @@ QString joinMessage();
 
 struct LinkTarget {
     QString name;    // caption and tooltip
-    QString address; // opened with the shell
+    QString address; // opened with the shell; empty: no such entry, not shown
 };
 
 struct LinksTargets {
     QList<LinkTarget> downloads; // 36: the 14 labels of the frame, then the 22 of the column
     QList<LinkTarget> history;   // 11
-    QString makerMail;           // mail link
+    QString makerMail;           // mail link; empty without a real address
 };
 
 constexpr int kDownloadSites = 36;
 constexpr int kHistorySites = 11;
 
-// From the [downloads], [history] and [links] sections of the settings file;
-// where an entry is missing, this project's placeholder for it.
+// From the [downloads], [history] and [links] sections of the settings file.
+// An entry the file leaves without a real address (missing, empty or a
+// placeholder, see isRealAddress) has neither name nor address.
 LinksTargets linksTargets();
+
+// The message when the desktop has no program to open a link.
+QString cannotOpenMessage(const LinkTarget& target);
 
 } // namespace yz::utilities

@@ -7,6 +7,7 @@
 #include "zipentry.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QXmlStreamReader>
@@ -42,7 +43,8 @@ private slots:
     void documentHoldsTextExactly();
     void existingFileIsNotOverwritten();
     void eachExportMakesNewFileAndApplication();
-    void withoutWordProcessorNothingIsLeft();
+    void theUserIsToldWhereTheFileWent_data();
+    void theUserIsToldWhereTheFileWent();
 
 private:
     QTemporaryDir dir_;
@@ -141,17 +143,53 @@ void TestExportToWord::eachExportMakesNewFileAndApplication() {
     services().word.reset();
 }
 
-void TestExportToWord::withoutWordProcessorNothingIsLeft() {
-    QTemporaryDir folder;
+void TestExportToWord::theUserIsToldWhereTheFileWent_data() {
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<bool>("wordProcessor");
+    QTest::newRow("opened") << true << true;
+    QTest::newRow("no word processor: the file stays") << true << false;
+    QTest::newRow("folder refuses the file") << false << true;
+}
+
+// The file stays where it was written, opened or not, and the message names it;
+// without a word processor the message says that none could open it.
+void TestExportToWord::theUserIsToldWhereTheFileWent() {
+    QFETCH(bool, writable);
+    QFETCH(bool, wordProcessor);
+    QTemporaryDir dir;
+    // A file where the folder should be: nothing can be written inside.
+    const QString folder = writable ? dir.path() : dir.filePath(QStringLiteral("不是文件夹"));
+    if (!writable) {
+        QFile blocker(folder);
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+    }
     auto* word = new doubles::RecordingWordProcessor;
-    word->answer = false;
+    word->answer = wordProcessor;
     services().word.reset(word);
 
-    ExportToWord(QStringLiteral("文字"), folder.path());
-    QCOMPARE(word->opened.size(), 1);
-    QVERIFY(WordApp);
-    QVERIFY(WordApp->document.isEmpty());
-    QVERIFY(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+    const WordExport result = ExportToWord(QStringLiteral("文字"), folder);
+    const QString message = exportMessage(result);
+    QCOMPARE(result.folder, folder);
+    QCOMPARE(result.opened, writable && wordProcessor);
+    if (!writable) {
+        QVERIFY(result.path.isEmpty());
+        QVERIFY(word->opened.isEmpty());
+        QCOMPARE(message, QStringLiteral("^_^ 导出失败：无法在“") +
+                              QDir::toNativeSeparators(folder) +
+                              QStringLiteral("”里保存Word文档。"));
+        services().word.reset();
+        return;
+    }
+    QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{QFileInfo(result.path).fileName()});
+    QCOMPARE(paragraphs(*test::zipEntry(result.path, "word/document.xml")), QStringList{"文字"});
+    QCOMPARE(word->opened, QStringList{result.path});
+    QCOMPARE(WordApp->document, wordProcessor ? result.path : QString());
+    const QString saved =
+        QStringLiteral("已导出为Word文档，保存在：\n") + QDir::toNativeSeparators(result.path);
+    QCOMPARE(message, wordProcessor ? saved
+                                    : QStringLiteral("^_^ ") + saved +
+                                          QStringLiteral("\n这台电脑上没有能打开它的文字处理软件，"
+                                                         "可以把它复制到装有Word的电脑上打开。"));
     services().word.reset();
 }
 

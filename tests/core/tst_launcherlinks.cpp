@@ -14,6 +14,9 @@ class TestLauncherLinks : public QObject {
 private slots:
     void defaultsWithoutSettings();
     void fromSettings();
+    void placeholdersAreNoTargets();
+    void realAddresses_data();
+    void realAddresses();
     void mailLinkKeepsValuesInside_data();
     void mailLinkKeepsValuesInside();
     void versionMessage();
@@ -23,11 +26,56 @@ void TestLauncherLinks::defaultsWithoutSettings() {
     QTemporaryDir dir;
     yz::setProgramFolder(dir.path());
     const yz::LauncherLinks links = yz::launcherLinks();
-    QVERIFY(links.homePage.startsWith("https://"));
-    QVERIFY(links.updatePage.startsWith("https://"));
-    QVERIFY(links.suggestionMail.contains('@'));
+    // No page or mailbox of this program's own: no target at all.
+    QCOMPARE(links.homePage, QString());
+    QCOMPARE(links.updatePage, QString());
+    QCOMPARE(links.suggestionMail, QString());
     QCOMPARE(links.mailSubject, QStringLiteral("用户给《砚舟书斋》的建议！"));
     yz::setProgramFolder({});
+}
+
+void TestLauncherLinks::placeholdersAreNoTargets() {
+    QTemporaryDir dir;
+    QFile ini(dir.filePath("yanzhou.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[links]\nHomePage=https://yanzhou.example.org/\nUpdatePage=\n"
+              "SuggestionMail=suggest@yanzhou.example.org\n");
+    ini.close();
+    yz::setProgramFolder(dir.path());
+    const yz::LauncherLinks links = yz::launcherLinks();
+    QCOMPARE(links.homePage, QString());
+    QCOMPARE(links.updatePage, QString());
+    QCOMPARE(links.suggestionMail, QString());
+    yz::setProgramFolder({});
+}
+
+void TestLauncherLinks::realAddresses_data() {
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("real");
+    QTest::newRow("web page") << "https://www.dpm.org.cn/" << true;
+    QTest::newRow("plain http") << "http://www.nlc.cn/index.html" << true;
+    QTest::newRow("mail address") << "ideas@mail.test" << true;
+    QTest::newRow("mail link") << "mailto:ideas@mail.test?subject=x" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("blanks") << "   " << false;
+    QTest::newRow("example.org") << "https://example.org/" << false;
+    QTest::newRow("under example.org") << "https://yanzhou.example.org/download/" << false;
+    QTest::newRow("example.com, upper case") << "https://WWW.EXAMPLE.COM/" << false;
+    QTest::newRow("example.net mail") << "suggest@example.net" << false;
+    QTest::newRow("mail under example.org") << "mailto:maker@yanzhou.example.org" << false;
+    QTest::newRow(".example") << "https://site.example/" << false;
+    QTest::newRow(".invalid") << "https://mirror.invalid/" << false;
+    QTest::newRow("localhost") << "http://localhost:8080/" << false;
+    QTest::newRow("a look-alike is real") << "https://notexample.org/" << true;
+    QTest::newRow("no scheme") << "www.dpm.org.cn" << false;
+    QTest::newRow("another scheme") << "ftp://ftp.dpm.org.cn/" << false;
+    QTest::newRow("mail without host") << "maker@" << false;
+}
+
+void TestLauncherLinks::realAddresses() {
+    QFETCH(QString, address);
+    QFETCH(bool, real);
+    QCOMPARE(yz::isRealAddress(address), real);
 }
 
 void TestLauncherLinks::fromSettings() {

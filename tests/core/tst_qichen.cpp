@@ -109,6 +109,8 @@ private slots:
         QVERIFY(ini.open(QIODevice::WriteOnly));
         ini.write(
             "[downloads]\nname1=甲站\nurl1=https://a.test/yz\nname36=末站\nurl36=https://z.test/\n"
+            "name2=示例02\nurl2=https://yanzhou.example.org/download/mirror02/\n"
+            "name3=无址\nurl3=\nname4=\nurl4=https://noname.test/\n"
             "[history]\nname3=史站\nurl3=https://h.test/\n"
             "[links]\nMakerMail=me@mail.test?cc=other@evil.test\n");
         ini.close();
@@ -120,10 +122,13 @@ private slots:
         QCOMPARE(t.downloads[0].address, QString("https://a.test/yz"));
         QCOMPARE(t.downloads[35].name, QString("末站"));
         QCOMPARE(t.history[2].address, QString("https://h.test/"));
-        // Missing entries: this project's placeholders, numbered.
-        QCOMPARE(t.downloads[1].name, QString("示例02"));
-        QCOMPARE(t.downloads[1].address, QString("https://yanzhou.example.org/download/mirror02/"));
-        QCOMPARE(t.history[0].name, QString("示例史站01"));
+        // A placeholder, an empty and a missing address: no entry.
+        for (int i : {1, 2, 4, 34})
+            QVERIFY2(t.downloads[i].name.isEmpty() && t.downloads[i].address.isEmpty(),
+                     qPrintable(t.downloads[i].name));
+        QVERIFY(t.history[0].address.isEmpty());
+        // An address without a name is named by its address.
+        QCOMPARE(t.downloads[3].name, QString("https://noname.test/"));
         // The mail link cannot grow another recipient from the settings file.
         QVERIFY(t.makerMail.startsWith("mailto:me@mail.test"));
         QVERIFY(!t.makerMail.contains("?cc="));
@@ -135,38 +140,37 @@ private slots:
         setProgramFolder(dir.path());
         const LinksTargets t = linksTargets();
         QCOMPARE(t.downloads.size(), kDownloadSites);
-        QCOMPARE(t.downloads[35].address,
-                 QString("https://yanzhou.example.org/download/mirror36/"));
-        QCOMPARE(t.makerMail, QString("mailto:maker@yanzhou.example.org"));
+        QCOMPARE(t.history.size(), kHistorySites);
+        for (const LinkTarget& d : t.downloads + t.history)
+            QVERIFY(d.address.isEmpty() && d.name.isEmpty());
+        QCOMPARE(t.makerMail, QString());
     }
 
     void deliveredTargets() {
-        // Download pages are this project's marked placeholders; history sites
-        // are named, distinct home pages; no two labels share an address.
+        // The program is on no download site and has no maker's address yet:
+        // the delivered settings name none. History sites are named, distinct
+        // home pages.
         QTemporaryDir dir;
         QVERIFY(QFile::copy(YZ_SOURCE_DIR "/dist/yanzhou.ini", dir.filePath("yanzhou.ini")));
         setProgramFolder(dir.path());
         const LinksTargets t = linksTargets();
+        for (const LinkTarget& d : t.downloads)
+            QVERIFY2(d.address.isEmpty(), qPrintable(d.address));
         QSet<QString> addresses;
-        for (const LinkTarget& d : t.downloads) {
-            QVERIFY2(d.name.contains("示例"), qPrintable(d.name));
-            QVERIFY2(QUrl(d.address).host() == "yanzhou.example.org", qPrintable(d.address));
-            addresses << d.address;
-        }
+        int named = 0;
         for (const LinkTarget& h : t.history) {
+            if (h.address.isEmpty())
+                continue;
+            ++named;
             const QUrl url(h.address);
             QVERIFY2(url.isValid() && url.scheme() == "https", qPrintable(h.address));
-            if (h.name.contains("示例")) {
-                QCOMPARE(url.host(), QString("yanzhou.example.org"));
-            } else {
-                QVERIFY2(url.host() != "yanzhou.example.org", qPrintable(h.address));
-                QCOMPARE(url.path(), QString("/"));
-            }
-            QVERIFY(!h.name.isEmpty() && h.name.size() <= 8);
+            QCOMPARE(url.path(), QString("/"));
+            QVERIFY(!h.name.isEmpty() && h.name.size() <= 8 && !h.name.contains("示例"));
             addresses << h.address;
         }
-        QCOMPARE(addresses.size(), kDownloadSites + kHistorySites);
-        QCOMPARE(t.makerMail, QString("mailto:maker@yanzhou.example.org"));
+        QCOMPARE(named, 10);
+        QCOMPARE(addresses.size(), named);
+        QCOMPARE(t.makerMail, QString());
     }
 };
 

@@ -57,6 +57,13 @@ public:
     }
     void showTimeLimitError() override { calls << "time error"; }
     void showAgainLook() override { calls << "again"; }
+    void showGivenAnswer(const std::optional<GivenAnswer>& given, bool open) override {
+        calls << (given ? QStringLiteral("given %1 %2")
+                              .arg(given->option)
+                              .arg(given->right ? "right" : "wrong")
+                        : QStringLiteral("given none")) +
+                     (open ? " open" : " closed");
+    }
 
     std::optional<QString> limit;
     QString stored = QStringLiteral("A");
@@ -105,6 +112,11 @@ private slots:
     void nonPositiveLimitEndsWithError_data();
     void nonPositiveLimitEndsWithError();
     void droppedSessionGivesNoVerdict();
+    void eachQuestionCountsOnce();
+    void questionsArriveOpenOrWithTheirAnswer_data();
+    void questionsArriveOpenOrWithTheirAnswer();
+    void handInEndsAsTimeUp_data();
+    void handInEndsAsTimeUp();
 };
 
 void TestSelfTest::givenQueriesWordForWord_data() {
@@ -567,6 +579,110 @@ void TestSelfTest::droppedSessionGivesNoVerdict() {
         s.tick();
     QCOMPARE(fe.calls, QStringList{"timers off"});
     QCOMPARE(s.board().score(), qint16(0));
+}
+
+// Going back and forth cannot score a question twice: the first answer stands.
+void TestSelfTest::eachQuestionCountsOnce() {
+    FakeFrontend fe;
+    fe.limit = "60";
+    TestSession s(fe);
+    QVERIFY(s.start());
+    s.showQuestion(1, TestSession::Arrival::Forward);
+    s.answer(0);
+    s.showQuestion(2, TestSession::Arrival::Forward);
+    fe.stored = "B";
+    s.answer(0); // wrong
+    for (int round = 0; round < 5; ++round) {
+        s.showQuestion(1, TestSession::Arrival::Back);
+        s.answer(0);
+        s.showQuestion(2, TestSession::Arrival::Forward);
+        fe.stored = "A";
+        s.answer(0);
+        s.answer(1);
+    }
+    QCOMPARE(s.board().answers(), qint16(2));
+    QCOMPARE(s.board().score(), qint16(5));
+    QCOMPARE(s.sheet().size(), 2);
+    QCOMPARE(s.sheet().find(1), (std::optional<GivenAnswer>{GivenAnswer{0, true}}));
+    QCOMPARE(s.sheet().find(2), (std::optional<GivenAnswer>{GivenAnswer{0, false}}));
+    // A new test starts with a clean sheet.
+    for (int i = 0; i < 60; ++i)
+        s.tick();
+    QCOMPARE(s.sheet().size(), 2); // kept for a look back after the test
+    QVERIFY(s.start());
+    QCOMPARE(s.sheet().size(), 0);
+    s.showQuestion(1, TestSession::Arrival::Forward);
+    s.answer(0);
+    QCOMPARE(s.board().score(), qint16(5));
+}
+
+void TestSelfTest::questionsArriveOpenOrWithTheirAnswer_data() {
+    QTest::addColumn<bool>("answered");
+    QTest::addColumn<int>("arrival");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("answered, forward")
+        << true << int(TestSession::Arrival::Forward) << "given 2 wrong closed";
+    QTest::newRow("answered, back")
+        << true << int(TestSession::Arrival::Back) << "given 2 wrong closed";
+    QTest::newRow("not answered, forward")
+        << false << int(TestSession::Arrival::Forward) << "given none open";
+    QTest::newRow("not answered, back")
+        << false << int(TestSession::Arrival::Back) << "given none closed";
+}
+
+void TestSelfTest::questionsArriveOpenOrWithTheirAnswer() {
+    QFETCH(bool, answered);
+    QFETCH(int, arrival);
+    QFETCH(QString, shown);
+    FakeFrontend fe;
+    fe.limit = "60";
+    TestSession s(fe);
+    QVERIFY(s.start());
+    s.showQuestion(7, TestSession::Arrival::Forward);
+    if (answered)
+        s.answer(2);
+    s.showQuestion(8, TestSession::Arrival::Forward);
+    fe.calls.clear();
+    s.showQuestion(7, TestSession::Arrival(arrival));
+    QCOMPARE(fe.calls, QStringList{shown});
+    QCOMPARE(s.questionOpen(), shown.endsWith("open"));
+}
+
+void TestSelfTest::handInEndsAsTimeUp_data() {
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QStringList>("ending");
+    QTest::newRow("a limit") << "600"
+                             << QStringList{"timers off", "sound sound\\xuanze.wav", "idle",
+                                            "verdict 1", "again"};
+    QTest::newRow("no positive limit")
+        << "0"
+        << QStringList{"timers off", "sound sound\\xuanze.wav", "idle", "time error", "again"};
+}
+
+// Handing in ends the test by the time-up steps, with the verdict over the
+// limit that was set, so that handing in early earns no better band.
+void TestSelfTest::handInEndsAsTimeUp() {
+    QFETCH(QString, limit);
+    QFETCH(QStringList, ending);
+    FakeFrontend fe;
+    fe.limit = limit;
+    TestSession s(fe);
+    s.handIn(); // no test: nothing
+    QVERIFY(fe.calls.isEmpty());
+    QVERIFY(s.start());
+    s.showQuestion(1, TestSession::Arrival::Forward);
+    s.answer(0);
+    fe.calls.clear();
+    s.handIn();
+    QCOMPARE(fe.calls, ending);
+    QCOMPARE(s.state(), TestSession::State::Results);
+    if (!fe.verdicts.isEmpty())
+        QCOMPARE(fe.verdicts.first().message,
+                 QStringLiteral("\r\n你总共得了5分！别泄气，重新再来!"));
+    fe.calls.clear();
+    s.handIn();
+    s.tick();
+    QVERIFY(fe.calls.isEmpty()); // ended once
 }
 
 QTEST_GUILESS_MAIN(TestSelfTest)

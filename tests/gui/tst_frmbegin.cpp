@@ -11,6 +11,7 @@
 #include "store/paths.h"
 #include "ui/controls.h"
 #include "ui/patterns.h"
+#include "ui/twips.h"
 #include "ui/windows.h"
 
 #include <QTemporaryDir>
@@ -63,6 +64,8 @@ private slots:
     void countdown();
     void countdownBeyondTheFixedYear();
     void edgeHidingMovesTheWindow();
+    void staysAtItsPlaceUntilTheUserMovesIt();
+    void linksWithoutTargetAreSwitchedOff();
     void dragWithAnyButton_data();
     void dragWithAnyButton();
     void opensTheUtilityWindows_data();
@@ -468,9 +471,19 @@ void TestFrmbegin::countdownBeyondTheFixedYear() {
     QCOMPARE(dialogs_->boxes.last().text, QStringLiteral("距2027年全国高考还有 175天 22小时"));
 }
 
+// The user drags the launcher by its background to `to`.
+static void userDragsTo(frmbegin* launcher, QPoint to) {
+    QWindow* win = launcher->windowHandle();
+    const QPoint start(133, 200);
+    QTest::mousePress(win, Qt::LeftButton, {}, start);
+    QTest::mouseMove(win, start + (to - launcher->pos()));
+    QTest::mouseRelease(win, Qt::LeftButton, {}, start);
+    QCOMPARE(launcher->pos(), to);
+}
+
 void TestFrmbegin::edgeHidingMovesTheWindow() {
     screen_->size = QSize(1024, 768);
-    launcher_->move(300, 3);
+    userDragsTo(launcher_, QPoint(300, 3));
     screen_->cursor = QPoint(900, 700);
     launcher_->edgeTick();
     QCOMPARE(launcher_->pos(), QPoint(300, -466)); // 90 − 7080 twips: a 6-pixel strip
@@ -485,6 +498,58 @@ void TestFrmbegin::edgeHidingMovesTheWindow() {
     launcher_->move(400, 200);
     launcher_->edgeTick();
     QCOMPARE(launcher_->pos(), QPoint(400, 200));
+}
+
+// A window manager may put a new window elsewhere, even at the top edge: the
+// launcher goes back to its designed place and is not tucked away, until the
+// user has moved it.
+void TestFrmbegin::staysAtItsPlaceUntilTheUserMovesIt() {
+    screen_->size = QSize(1024, 768);
+    const QPoint designed(yz::ui::px(345), yz::ui::px(1080));
+    QCOMPARE(launcher_->pos(), designed);
+    launcher_->move(300, 3); // not the user
+    QTRY_COMPARE(launcher_->pos(), designed);
+    for (int i = 0; i < 5; ++i) { // and again, past the moves back made at once
+        launcher_->move(300, 0);
+        launcher_->edgeTick();
+        QCOMPARE(launcher_->pos(), designed);
+    }
+    QVERIFY(!launcher_->movedByUser());
+    userDragsTo(launcher_, QPoint(300, 3));
+    QVERIFY(launcher_->movedByUser());
+    launcher_->edgeTick();
+    QCOMPARE(launcher_->pos(), QPoint(300, -466));
+}
+
+// Without a real update page, home page or mailbox, their buttons are off and
+// say so; the version label still shows the version, and opens nothing.
+void TestFrmbegin::linksWithoutTargetAreSwitchedOff() {
+    QTemporaryDir folder;
+    QFile ini(folder.filePath("yanzhou.ini"));
+    QVERIFY(ini.open(QIODevice::WriteOnly));
+    ini.write("[links]\nHomePage=https://yanzhou.example.org/\nUpdatePage=\n");
+    ini.close();
+    yz::setProgramFolder(folder.path());
+    delete launcher_;
+    launcher_ = new frmbegin;
+    launcher_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(launcher_));
+    const std::pair<const char*, const char*> off[] = {
+        {"Image48", "看看更新再下载（暂无更新页面）"},
+        {"Image5", "温馨小巢邀君临（暂无主页）"},
+        {"Image2", "期盼忠言传知心（暂无建议信箱）"}};
+    for (const auto& [name, tooltip] : off) {
+        QWidget* b = control(name);
+        QVERIFY2(!b->isEnabled(), name);
+        QCOMPARE(b->toolTip(), QString::fromUtf8(tooltip));
+        clickOnly(b);
+    }
+    QVERIFY(control("Image45")->isEnabled());
+    clickOnly(control("Label3"));
+    QCOMPARE(dialogs_->boxes.size(), 1);
+    QCOMPARE(dialogs_->boxes[0].text, QStringLiteral("您现在使用的版本是【V3.0】"));
+    QVERIFY(shell_->opened.isEmpty());
+    yz::setProgramFolder(folder_.path());
 }
 
 void TestFrmbegin::dragWithAnyButton_data() {
@@ -620,7 +685,7 @@ void TestFrmbegin::endingFromAReturnedLauncherShowsItNoMore() {
     yz::services().sound = std::move(sound);
     // Tucked away at the top edge, then brought back by the cursor.
     screen_->size = QSize(1024, 768);
-    launcher_->move(300, 3);
+    userDragsTo(launcher_, QPoint(300, 3));
     screen_->cursor = QPoint(900, 700);
     launcher_->edgeTick();
     QCOMPARE(launcher_->pos(), QPoint(300, -466));

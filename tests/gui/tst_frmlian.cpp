@@ -19,6 +19,7 @@
 #include "windowtest.h"
 
 #include <QFile>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -146,7 +147,12 @@ private slots:
     void newStartResetsScoreDisplay();
 
     void choiceNavigation();
-    void backAndForwardReopensQuestion();
+    void answeredQuestionCountsOnce();
+    void resultPanelShowsTheQuestionOnScreen_data();
+    void resultPanelShowsTheQuestionOnScreen();
+    void handInBesideTheStartButton();
+    void handInEndsTheTestAsTimeUp_data();
+    void handInEndsTheTestAsTimeUp();
     void answerTabs_data();
     void answerTabs();
     void oneAnswerButtonShowsAtItsPlace_data();
@@ -332,6 +338,9 @@ void TestFrmlian::fullTestEndsInItsBand() {
     QFETCH(QString, message);
     QFETCH(QString, hint);
     standardQuestions();
+    // A question for each answer: each question counts once.
+    for (int n = 4; n <= right + wrong; ++n)
+        addQuestion(*folder, kChoice, n, "A");
     open();
     sound->calls.clear();
     start("60");
@@ -562,7 +571,7 @@ void TestFrmlian::choiceNavigation() {
     QCOMPARE(text("Label20(2)"), QStringLiteral("1"));
     QVERIFY(!enabled("Comdxzprev") && enabled("Comdxznext"));
 
-    // To the last question, and once more: the last again, open for an answer.
+    // To the last question, and once more: the last again, with its answer.
     click(get("Comdxznext"));
     answer(0);
     click(get("Comdxznext"));
@@ -570,22 +579,149 @@ void TestFrmlian::choiceNavigation() {
     QCOMPARE(text("Label20(2)"), QStringLiteral("3"));
     click(get("Comdxznext"));
     QCOMPARE(text("Label20(2)"), QStringLiteral("3"));
-    QVERIFY(enabled("Option4(0)") && !enabled("Comdxznext"));
+    QVERIFY(!enabled("Option4(0)") && !enabled("Comdxznext"));
+    QCOMPARE(text("Label5"), QStringLiteral("A"));
 }
 
-void TestFrmlian::backAndForwardReopensQuestion() {
+// Back and forth shows an answered question with its answer and never marks
+// it again: the score and the answer count take each question once.
+void TestFrmlian::answeredQuestionCountsOnce() {
     standardQuestions();
     open();
     start("60");
     answer(0);
     click(get("Comdxznext"));
     answer(0);
-    click(get("Comdxzprev"));
+    for (int round = 0; round < 3; ++round) {
+        click(get("Comdxzprev"));
+        click(get("Comdxznext"));
+        QCOMPARE(text("Label20(2)"), QStringLiteral("2"));
+        for (int i = 0; i < 4; ++i)
+            QVERIFY(!enabled(QStringLiteral("Option4(%1)").arg(i)));
+        answer(0);
+        answer(1);
+    }
+    QCOMPARE(text("LblScore"), QStringLiteral("10"));
+    QCOMPARE(text("Lbltiliang"), QStringLiteral("您总共作答：2题"));
+    QCOMPARE(text("Lblduicuo"), QStringLiteral("正确：2"));
+    // Answered, it lets the student on to the next question, which opens.
+    QVERIFY(enabled("Comdxznext"));
     click(get("Comdxznext"));
-    QCOMPARE(text("Label20(2)"), QStringLiteral("2"));
+    QCOMPARE(text("Label20(2)"), QStringLiteral("3"));
+    QVERIFY(enabled("Option4(0)"));
     answer(0);
     QCOMPARE(text("LblScore"), QStringLiteral("15"));
     QCOMPARE(text("Lbltiliang"), QStringLiteral("您总共作答：3题"));
+}
+
+void TestFrmlian::resultPanelShowsTheQuestionOnScreen_data() {
+    QTest::addColumn<int>("firstChoice"); // -1: the first question left unanswered
+    QTest::newRow("first answered wrong") << 1;
+    QTest::newRow("first answered right") << 0;
+    QTest::newRow("first not answered") << -1;
+}
+
+// After 回上一题 the panel tells the result of the question shown, not of the
+// one answered last.
+void TestFrmlian::resultPanelShowsTheQuestionOnScreen() {
+    QFETCH(int, firstChoice);
+    standardQuestions();
+    open();
+    start("60");
+    if (firstChoice < 0) { // on to the second by the record navigator, without an answer
+        click(get("Data1(0)")->findChild<QToolButton*>("next"));
+    } else {
+        answer(firstChoice);
+        click(get("Comdxznext"));
+    }
+    QVERIFY(enabled("Option4(0)"));
+    answer(0); // the second, right
+    QCOMPARE(text("Label9"), QStringLiteral("恭喜你答对啦！"));
+    click(get("Comdxzprev"));
+    QCOMPARE(text("Label20(2)"), QStringLiteral("1"));
+    QCOMPARE(dialogs->boxes.last().text, QStringLiteral("^_^ 可以查看题目，可不能修改答案哦！"));
+    for (int i = 0; i < 4; ++i) {
+        auto* o = get<QRadioButton>(QStringLiteral("Option4(%1)").arg(i));
+        QVERIFY(!o->isEnabled());
+        QCOMPARE(o->isChecked(), i == firstChoice);
+    }
+    if (firstChoice < 0) {
+        QCOMPARE(text("Label5"), QString());
+        QCOMPARE(text("Label9"), QString());
+        QVERIFY(!shown("Label7") && !shown("Image1") && !shown("Image2"));
+    } else {
+        const bool right = firstChoice == 0;
+        QCOMPARE(text("Label5"), firstChoice == 0 ? QStringLiteral("A") : QStringLiteral("B"));
+        QVERIFY(shown("Label7"));
+        QCOMPARE(text("Label7"), QStringLiteral("A"));
+        QCOMPARE(text("Label9"),
+                 right ? QStringLiteral("恭喜你答对啦！") : QStringLiteral("对不起,你答错啦！"));
+        QCOMPARE(shown("Image1"), right);
+        QCOMPARE(shown("Image2"), !right);
+    }
+    // Forward again: the second question with its own answer.
+    click(get("Comdxznext"));
+    QCOMPARE(text("Label20(2)"), QStringLiteral("2"));
+    QCOMPARE(text("Label5"), QStringLiteral("A"));
+    QCOMPARE(text("Label9"), QStringLiteral("恭喜你答对啦！"));
+    QVERIFY(shown("Image1") && !shown("Image2"));
+    QVERIFY(get<QRadioButton>("Option4(0)")->isChecked());
+    test::saveShot(w, QStringLiteral("frmlian-back-forward"));
+}
+
+void TestFrmlian::handInBesideTheStartButton() {
+    standardQuestions();
+    open();
+    auto* handIn = get<QLabel>("Lbljiaojuan");
+    QCOMPARE(handIn->text(), QStringLiteral("提前交卷"));
+    QCOMPARE(handIn->toolTip(), QStringLiteral("【提前交卷】"));
+    QVERIFY(!handIn->isEnabled()); // no test to hand in
+    click(handIn);
+    QVERIFY(dialogs->boxes.isEmpty());
+    // Beside the start button, in the column of links, under none of them.
+    QWidget* start16 = get("Command16");
+    const QRect b = start16->geometry(), h = handIn->geometry();
+    QVERIFY(h.left() > b.right());
+    QVERIFY(h.top() < b.bottom() + ui::px(120) && h.bottom() > b.top());
+    QCOMPARE(test::visibleAt(w, handIn), handIn);
+    for (const char* other : {"Label30", "Label11", "Frame5", "Command16"})
+        QVERIFY2(!get(other)->geometry().intersects(h), other);
+    QVERIFY(get("Frame1")->rect().contains(h));
+    QVERIFY(handIn->width() >= handIn->sizeHint().width());
+    QVERIFY(handIn->height() >=
+            QFontMetrics(handIn->font()).tightBoundingRect(handIn->text()).height());
+}
+
+void TestFrmlian::handInEndsTheTestAsTimeUp_data() {
+    QTest::addColumn<QString>("limit");
+    QTest::addColumn<QString>("ending");
+    QTest::newRow("600 s, one right answer") << "600"
+                                             << "\r\n你总共得了5分！别泄气，重新再来!";
+    QTest::newRow("no positive limit") << "0"
+                                       << " ^_^ 你闹着玩啊！时间错误，请重新输入!";
+}
+
+void TestFrmlian::handInEndsTheTestAsTimeUp() {
+    QFETCH(QString, limit);
+    QFETCH(QString, ending);
+    standardQuestions();
+    open();
+    start(limit);
+    QVERIFY(w->isTestRunning());
+    QVERIFY(enabled("Lbljiaojuan"));
+    answer(0);
+    sound->calls.clear();
+    click(get("Lbljiaojuan"));
+    QVERIFY(!w->isTestRunning());
+    QCOMPARE(dialogs->boxes.size(), 2);
+    QCOMPARE(dialogs->boxes[1].text, ending);
+    QCOMPARE(sentStrings(), QStringList{answerSound("xuanze.wav")});
+    QCOMPARE(get<QPushButton>("Command16")->text(), QStringLiteral("再来一次"));
+    QVERIFY(enabled("Command16") && !enabled("Lbljiaojuan") && !enabled("Option4(0)"));
+    QCOMPARE(text("LblTime"), limit); // the time left when handed in
+    QVERIFY(!shown("Frame3") && shown("Frame4"));
+    tick(3); // the test is over: no second ending
+    QCOMPARE(dialogs->boxes.size(), 2);
 }
 
 void TestFrmlian::answerTabs_data() {

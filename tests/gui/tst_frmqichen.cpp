@@ -92,6 +92,28 @@ class TestFrmqichen : public QObject {
         sound_->calls.clear();
     }
     QString sp(const QString& verb, const QString& file) const { return soundCommand(verb, file); }
+    // The settings file with download sites (download page i at
+    // https://dl<i>.test/yz/), except entry 2, a placeholder, and entry 5,
+    // left out; and the maker's address.
+    void withSites() {
+        QFile ini(folder->file("yanzhou.ini"));
+        QVERIFY(ini.open(QIODevice::ReadOnly));
+        QString text = QString::fromUtf8(ini.readAll());
+        ini.close();
+        QString sites = QStringLiteral("[downloads]\n");
+        for (int i = 1; i <= 36; ++i) {
+            if (i == 5)
+                continue;
+            sites += QStringLiteral("name%1=站%1\nurl%1=%2\n")
+                         .arg(i)
+                         .arg(i == 2 ? QStringLiteral("https://yanzhou.example.org/mirror02/")
+                                     : QStringLiteral("https://dl%1.test/yz/").arg(i));
+        }
+        text.replace(QStringLiteral("[downloads]\n"), sites);
+        text.replace(QStringLiteral("MakerMail=\n"), QStringLiteral("MakerMail=maker@mail.test\n"));
+        QVERIFY(ini.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        ini.write(text.toUtf8());
+    }
 
 private slots:
     void initTestCase() {
@@ -130,6 +152,7 @@ private slots:
         dialogs_ = d.get();
         setDialogs(std::move(d));
         log_.clear();
+        withSites();
     }
     void cleanup() {
         delete w.data();
@@ -396,7 +419,7 @@ private slots:
         QVERIFY(get("Frame1(5)")->isVisible());
         QVERIFY(get("Frame1(6)")->isVisible());
         QCOMPARE(test::visibleAt(w, label("Label3(21)")), label("Label3(21)"));
-        QCOMPARE(test::visibleAt(w, label("Lblwangzhan(11)")), label("Lblwangzhan(11)"));
+        QCOMPARE(test::visibleAt(w, label("Lblwangzhan(10)")), label("Lblwangzhan(10)"));
     }
 
     void links() {
@@ -404,14 +427,18 @@ private slots:
         click(label("Label2(13)"));
         QSet<QString> opened;
         QStringList names;
+        // Entry 2 (a placeholder) and 5 (left out) are not shown; nor is the
+        // eleventh history site, which the settings give none.
         for (int i = 0; i < 15; ++i)
-            if (i != 13)
+            if (i != 13 && i != 1 && i != 4)
                 names << QStringLiteral("Label2(%1)").arg(i);
         for (int i = 0; i < 22; ++i)
             names << QStringLiteral("Label3(%1)").arg(i);
-        for (int i = 0; i < 12; ++i)
+        for (int i = 0; i < 11; ++i)
             if (i != 7)
                 names << QStringLiteral("Lblwangzhan(%1)").arg(i);
+        for (const char* hidden : {"Label2(1)", "Label2(4)", "Lblwangzhan(11)"})
+            QVERIFY2(label(hidden)->isHidden(), hidden);
         for (const QString& n : names) {
             shell_->opened.clear();
             click(label(n));
@@ -421,16 +448,14 @@ private slots:
             QCOMPARE(label(n)->toolTip(), label(n)->text());
             QCOMPARE(label(n)->cursor().shape(), Qt::PointingHandCursor);
         }
-        // Every label opens its own address: 36 download pages, 11 history sites.
-        QCOMPARE(opened.size(), 47);
+        // Every label opens its own address: 34 download pages, 10 history sites.
+        QCOMPARE(opened.size(), 44);
         QVERIFY(opened.contains("https://www.dpm.org.cn/"));
         shell_->opened.clear();
         click(label("Label2(0)"));
-        QCOMPARE(shell_->opened[0].first,
-                 QString("https://yanzhou.example.org/download/mirror01/"));
+        QCOMPARE(shell_->opened[0].first, QString("https://dl1.test/yz/"));
         click(label("Label3(0)"));
-        QCOMPARE(shell_->opened[1].first,
-                 QString("https://yanzhou.example.org/download/mirror15/"));
+        QCOMPARE(shell_->opened[1].first, QString("https://dl15.test/yz/"));
         QCOMPARE(label("Label2(0)")->palette().color(QPalette::WindowText),
                  QColor(0x00, 0x80, 0x00));
         QCOMPARE(label("Label3(0)")->palette().color(QPalette::WindowText), QColor(Qt::white));
@@ -447,7 +472,61 @@ private slots:
         QCOMPARE(dialogs_->boxes[0].text, QString("^_^  欢迎加盟，请联系作者!"));
         QCOMPARE(dialogs_->boxes[0].buttons, MsgButtons::Ok);
         QCOMPARE(shell_->opened.size(), 1);
-        QCOMPARE(shell_->opened[0].first, QString("mailto:maker@yanzhou.example.org"));
+        QCOMPARE(shell_->opened[0].first, QString("mailto:maker@mail.test"));
+    }
+
+    // The delivered settings name no download site and no maker's address:
+    // no entry without a real address is shown.
+    void deliveredSettingsShowNoPlaceholder() {
+        QVERIFY(QFile::remove(folder->file("yanzhou.ini")));
+        QVERIFY(QFile::copy(YZ_SOURCE_DIR "/dist/yanzhou.ini", folder->file("yanzhou.ini")));
+        open();
+        mouseOver(label("Lbltjian"));
+        for (QLabel* l : w->findChildren<QLabel*>())
+            QVERIFY2(!l->isVisibleTo(w) || !l->text().contains("示例"), qPrintable(l->text()));
+        for (int i = 0; i < 15; ++i)
+            QVERIFY(label(QStringLiteral("Label2(%1)").arg(i))->isHidden());
+        for (int i = 0; i < 22; ++i)
+            QVERIFY(label(QStringLiteral("Label3(%1)").arg(i))->isHidden());
+        QVERIFY(label("Lblwangzhan(7)")->isHidden() && label("Lblwangzhan(11)")->isHidden());
+        QVERIFY(label("Lblwangzhan(0)")->isVisibleTo(w));
+        QVERIFY(label("Lblwuzhan")->isVisibleTo(w));
+        QCOMPARE(label("Lblwuzhan")->text(), QString("暂无收录本程序的下载站点。"));
+        QCOMPARE(test::visibleAt(w, label("Lblwuzhan")), label("Lblwuzhan"));
+        QVERIFY(label("Lbltjian")->isVisibleTo(w));
+        QVERIFY(!label("Lblwuzhan")->geometry().intersects(label("Lbltjian")->geometry()));
+        test::saveShot(w, QStringLiteral("frmqichen-delivered"));
+    }
+
+    // A link the desktop has no program for: a message naming it, and the
+    // window stays open, its size as it was.
+    void aLinkThatCannotOpen_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("download site")
+            << "Label2(0)"
+            << "^_^ 打不开“站1”（https://dl1.test/yz/）：这台电脑上没有能打开它的程序。";
+        QTest::newRow("history site")
+            << "Lblwangzhan(0)"
+            << "^_^ 打不开“故宫博物院”（https://www.dpm.org.cn/）：这台电脑上没有能打开它的程序。";
+        QTest::newRow("mail to the maker")
+            << "Lblwangzhan(7)"
+            << "^_^ 打不开“欢迎您加盟”（mailto:maker@mail.test）：这台电脑上没有能打开它的程序。";
+    }
+    void aLinkThatCannotOpen() {
+        QFETCH(QString, name);
+        QFETCH(QString, message);
+        shell_->answer = false;
+        open();
+        mouseOver(label("Lbltjian"));
+        const QSize before = outer();
+        dialogs_->boxes.clear();
+        click(label(name));
+        QCOMPARE(dialogs_->boxes.last().text, message);
+        QCOMPARE(dialogs_->boxes.last().icon, MsgIcon::Exclamation);
+        QVERIFY(w && w->isVisible());
+        QCOMPARE(outer(), before);
+        QVERIFY(log_.isEmpty()); // no close
     }
 
     void optionHoverLooks() {
