@@ -45,8 +45,6 @@ constexpr int kClientWidth = 8130 - ui::kFrameAcross;
 constexpr int kLayoutHeight = 6240;
 constexpr int kStatusBarHeight = 300;
 constexpr int kClientHeight = kLayoutHeight + kStatusBarHeight;
-// What a text along the top keeps free from the window's right edge.
-constexpr int kEdgeMarginTwips = 45;
 
 const QColor kCyanButton(0xC0, 0xFF, 0xFF);
 const QColor kOptionButton(0xFF, 0xC0, 0x80);
@@ -109,8 +107,7 @@ void CollectionBrowser::fitLabel(QLabel* label, const TextLabel& look) const {
 // makes way, as far as the label before the navigator leaves room.
 void CollectionBrowser::keepMottoInside() {
     QLabel* motto = Label2[0];
-    const int edge = width() - px(kEdgeMarginTwips);
-    const int over = motto->mapTo(this, QPoint(motto->width(), 0)).x() - edge;
+    const int over = motto->mapTo(this, QPoint(motto->width(), 0)).x() - width();
     if (over <= 0)
         return;
     motto->move(motto->x() - over, motto->y());
@@ -121,7 +118,7 @@ void CollectionBrowser::keepMottoInside() {
     for (QLabel* before : std::initializer_list<QLabel*>{Label2[1], Label1[2]})
         if (before && before->parentWidget() == this &&
             before->y() < navigator_->geometry().bottom())
-            floor = std::max(floor, before->geometry().right() + 1 + px(kEdgeMarginTwips));
+            floor = std::max(floor, before->geometry().right() + 1);
     navigator_->move(std::max(floor, mottoLeft - navigator_->width()), navigator_->y());
 }
 

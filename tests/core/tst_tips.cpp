@@ -94,7 +94,10 @@ private slots:
         QTest::newRow("UTF-16LE BOM alone") << QByteArray("\xFF\xFE") << QStringList{};
         // Found by fuzz_tips: a second mark was dropped as well.
         QTest::newRow("UTF-16LE with two marks")
-            << QByteArray("\xFF\xFE\xFF\xFEa\0", 6) << QStringList{QStringLiteral("\uFEFFa")};
+            << QByteArray("\xFF\xFE\xFF\xFE"
+                          "a\0",
+                          6)
+            << QStringList{QStringLiteral("\uFEFFa")};
         // Found by fuzz_tips: half a character alone after the mark was dropped.
         QTest::newRow("UTF-16LE BOM and half a character")
             << QByteArray("\xFF\xFE\xFF") << QStringList{QString(QChar(QChar::ReplacementCharacter))};
