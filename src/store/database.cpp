@@ -154,10 +154,21 @@ std::shared_ptr<Database> Database::open(const QString& path, DataFailure* failu
 
 std::shared_ptr<Database> Database::openWithPassword(const QString& path, const QString& password,
                                                      bool create, DataFailure* failure) {
-    const QString key = fileKey(path);
+    return openHandle(path, password, create, !create, failure);
+}
+
+std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password,
+                                                 bool create, DataFailure* failure) {
+    return openHandle(path, password, create, false, failure);
+}
+
+std::shared_ptr<Database> Database::openHandle(const QString& path, const QString& password,
+                                               bool create, bool shared, DataFailure* failure) {
+    const QString key = shared ? fileKey(path) : QString();
+    if (shared)
+        if (auto open = openFiles().value(key).lock())
+            return open;
     if (!create) {
-        if (auto shared = openFiles().value(key).lock())
-            return shared;
         if (!QFileInfo(path).isFile()) {
             if (failure)
                 *failure = {DataError::FileMissing,
@@ -199,7 +210,7 @@ std::shared_ptr<Database> Database::openWithPassword(const QString& path, const 
     sqlite->exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     std::shared_ptr<Database> opened(new Database(db, path));
     opened->registerFunctions();
-    if (!create)
+    if (shared)
         openFiles().insert(key, opened);
     return opened;
 }
