@@ -104,6 +104,13 @@ Opened question(const Hit& hit) {
                                             QStringLiteral("Text4")};
     static const QStringList answerPanels = {QString(), QStringLiteral("Picture4"),
                                              QStringLiteral("Picture2")};
+    // Between tests the window keeps its questions out of view; the one
+    // opened is shown for reading (its answer options stay disabled), until
+    // the next test or the end of one sets the window's look again.
+    static const QStringList questionFrames = {QStringLiteral("Frame3"), QStringLiteral("Picture3"),
+                                               QStringLiteral("Picture1")};
+    if (auto* frame = child<QWidget>(lian, questionFrames[i]))
+        frame->show();
     if (!highlightWord(child<QWidget>(lian, questionBoxes[i]), hit.word) && i > 0) {
         // The match is in the reference answer: the answer panel opens.
         if (auto* panel = child<QWidget>(lian, answerPanels[i]))
