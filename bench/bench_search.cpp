@@ -26,11 +26,20 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace yz;
 
 namespace {
+
+// Processor time of this thread: on a shared machine, others' load does not lengthen it.
+double threadMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
+}
+double lastCpuMs = -1; // the median processor time of the last measurement
 
 double median(std::vector<double> v) {
     std::sort(v.begin(), v.end());
@@ -91,7 +100,7 @@ double launcherStartMs(const QString& program, int runs) {
     env.insert("XDG_CACHE_HOME", home.filePath("cache"));
     env.insert("SDL_AUDIODRIVER", "dummy");
     env.insert("YANZHOU_REPORT_FIRST_PAINT", "1");
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int i = 0; i <= runs; ++i) { // the first run warms the caches, as a user's first start
         QProcess p;
         p.setProcessEnvironment(env);
@@ -106,27 +115,34 @@ double launcherStartMs(const QString& program, int runs) {
         p.waitForFinished();
         if (!out.startsWith("first-paint"))
             return -1;
-        if (i > 0)
+        if (i > 0) {
             times.push_back(ms);
+            // "first-paint <processor ms>": what the program had used by then
+            cpu.push_back(out.left(out.indexOf('\n')).split(' ').value(1).toDouble());
+        }
     }
+    lastCpuMs = median(cpu);
     return median(times);
 }
 
 double buildMs(const QString& data, int runs, int* documents) {
-    std::vector<double> times;
+    std::vector<double> times, cpu;
     for (int i = 0; i < runs; ++i) {
         const QString file = data + "/" + search::SearchService::indexFileName();
         QFile::remove(file);
         search::SearchIndex index(data, file, databasePassword());
         QElapsedTimer t;
         t.start();
+        const double c0 = threadMs();
         if (!index.rebuild()) {
             std::fprintf(stderr, "build failed: %s\n", qPrintable(index.failure()));
             return -1;
         }
         times.push_back(t.nsecsElapsed() / 1e6);
+        cpu.push_back(threadMs() - c0);
         *documents = index.documentCount();
     }
+    lastCpuMs = median(cpu);
     return median(times);
 }
 
@@ -169,11 +185,16 @@ int main(int argc, char** argv) {
     setProgramFolder(small.path());
     int docs = 0;
     const double build = buildMs(small.path() + "/data", runs, &docs);
+    const double buildCpu = lastCpuMs;
     const double start = launcherStartMs(program, runs);
-    std::printf("index build, delivered material (%d records): %.1f ms (median of %d)\n", docs,
-                build, runs);
-    std::printf("launcher start to first paint:                %.1f ms\n", start);
-    std::printf("ratio build / start: %.2f (goal < 1)\n\n", start > 0 ? build / start : -1.0);
+    const double startCpu = lastCpuMs;
+    std::printf("index build, delivered material (%d records): %.1f ms wall, %.1f ms processor "
+                "(median of %d)\n",
+                docs, build, buildCpu, runs);
+    std::printf("launcher start to first paint:                %.1f ms wall, %.1f ms processor\n",
+                start, startCpu);
+    std::printf("ratio build / start: %.2f wall, %.2f processor (goal < 1)\n\n",
+                start > 0 ? build / start : -1.0, startCpu > 0 ? buildCpu / startCpu : -1.0);
 
     // 2. First hits, filled tables against delivered material.
     setProgramFolder(large.path());
