@@ -361,6 +361,11 @@ void frmbegin::wire() {
     opens("Image11", "Frmxfkj");
     opens("Image12", "frmTip");
     opens("Image15", "Frmsearch");
+    // The search icon's second way in: a right click opens the full-text search.
+    connect(button("Image15"), &ClickLabel::mousePressed, this, [](Qt::MouseButton b) {
+        if (b == Qt::RightButton)
+            ui::showWindow(QStringLiteral("Frmsousuo"));
+    });
     connect(button("Image13"), &ClickLabel::clicked, this, &frmbegin::endProgram);
     connect(button("Lbl_Close"), &ClickLabel::clicked, this, &frmbegin::endProgram);
 

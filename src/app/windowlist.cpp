@@ -4,10 +4,11 @@
 #include "editors/frmshiti.h"
 #include "editors/frmuseradd.h"
 #include "editors/recordeditor.h"
-#include "reading/frmdgwylbiao.h"
 #include "reading/frmbbwy.h"
+#include "reading/frmdgwylbiao.h"
 #include "reading/frmsearch.h"
 #include "reading/frmxue.h"
+#include "search/frmsousuo.h"
 #include "selftest/frmlian.h"
 #include "ui/windows.h"
 #include "utilities/frmabout.h"
@@ -37,6 +38,9 @@ void registerAllWindows() {
     ui::registerWindow(QStringLiteral("Frmsearch"), [] { return new reading::Frmsearch; });
     ui::registerWindow(QStringLiteral("Frmdgwylbiao"), [] { return new reading::Frmdgwylbiao; });
     ui::registerWindow(QStringLiteral("Frmbbwy"), [] { return new reading::Frmbbwy; });
+    ui::registerWindow(QStringLiteral("Frmsousuo"), [] { return new search::Frmsousuo; });
+    // The full-text search from every module window.
+    ui::addWindowShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), QStringLiteral("Frmsousuo"));
 }
 
 } // namespace yz

@@ -154,12 +154,23 @@ std::shared_ptr<Database> Database::open(const QString& path, DataFailure* failu
 
 std::shared_ptr<Database> Database::openWithPassword(const QString& path, const QString& password,
                                                      bool create, DataFailure* failure) {
-    const QString key = fileKey(path);
+    return openHandle(path, password, create, !create, failure);
+}
+
+std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password,
+                                                 bool create, DataFailure* failure) {
+    return openHandle(path, password, create, false, failure);
+}
+
+std::shared_ptr<Database> Database::openHandle(const QString& path, const QString& password,
+                                               bool create, bool shared, DataFailure* failure) {
+    const QString key = shared ? fileKey(path) : QString();
     if (!create) {
         // A handle whose file was deleted or replaced meanwhile stays with
         // those who hold it; whoever opens the path now gets the file there.
-        if (auto shared = openFiles().value(key).lock(); shared && !shared->hasMoved())
-            return shared;
+        if (shared)
+            if (auto open = openFiles().value(key).lock(); open && !open->hasMoved())
+                return open;
         if (!QFileInfo(path).isFile()) {
             if (failure)
                 *failure = {DataError::FileMissing,
@@ -201,7 +212,7 @@ std::shared_ptr<Database> Database::openWithPassword(const QString& path, const 
     sqlite->exec(db, "PRAGMA cache_size=-65536", nullptr, nullptr, nullptr);
     std::shared_ptr<Database> opened(new Database(db, path));
     opened->registerFunctions();
-    if (!create)
+    if (shared)
         openFiles().insert(key, opened);
     return opened;
 }

@@ -52,6 +52,11 @@ public:
     // Opens with an explicit password (the data builder creates files this way).
     static std::shared_ptr<Database> openWithPassword(const QString& path, const QString& password,
                                                       bool create, DataFailure* failure);
+    // A handle of its own, shared with no one: for a worker thread, which must
+    // not use the handles of the user-interface thread. create makes a
+    // missing file (the program's own files only, never the material).
+    static std::shared_ptr<Database> openUnshared(const QString& path, const QString& password,
+                                                  bool create, DataFailure* failure);
 
     ~Database();
     Database(const Database&) = delete;
@@ -91,6 +96,8 @@ public:
 
 private:
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
+    static std::shared_ptr<Database> openHandle(const QString& path, const QString& password,
+                                                bool create, bool shared, DataFailure* failure);
     void registerFunctions();
 
     sqlite3* db_;

@@ -1,4 +1,5 @@
 #include "dataconnection.h"
+#include "recordchanges.h"
 #include "liveconnections.h"
 #include "schema.h"
 
@@ -327,6 +328,7 @@ bool DataConnection::writeEdits() {
         if (insert.failed())
             return failWrite(insert, QStringLiteral("保存失败，新记录没有添加"));
         const Bookmark key = db_->lastInsertRowid();
+        RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Added);
         keys_.push_back(key);
         dropBlock();
         keysAscending_ = keysAscending_ && (keys_.size() < 2 || keys_[keys_.size() - 2] < key);
@@ -369,6 +371,7 @@ bool DataConnection::writeEdits() {
              QStringLiteral("保存失败：记录已被删除，所做的修改无法保存。"));
         return true;
     }
+    RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Changed);
     // The buffer becomes the record's stored values.
     for (const QString& f : fields) {
         const int c = column(f);
@@ -508,6 +511,7 @@ bool DataConnection::deleteRecord() {
     del.step();
     if (del.failed()) // the record stays, and stays current
         return failWrite(del, QStringLiteral("删除失败，记录没有删除"));
+    RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Deleted);
     edits_.clear();
     keys_.erase(keys_.begin() + index_);
     dropBlock();

@@ -3,6 +3,9 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QShortcut>
+
+#include <vector>
 
 namespace yz::ui {
 namespace {
@@ -14,7 +17,21 @@ QHash<QString, Slot>& windowSlots() {
     static QHash<QString, Slot> all;
     return all;
 }
+struct WindowShortcut {
+    QKeySequence keys;
+    QString target;
+};
+std::vector<WindowShortcut>& windowShortcuts() {
+    static std::vector<WindowShortcut> all;
+    return all;
+}
 } // namespace
+
+void addWindowShortcut(const QKeySequence& keys, const QString& target) {
+    // One target per key: two shortcuts of the same key would make it ambiguous.
+    std::erase_if(windowShortcuts(), [&](const WindowShortcut& k) { return k.keys == keys; });
+    windowShortcuts().push_back({keys, target});
+}
 
 void registerWindow(const QString& name, WindowFactory factory) {
     windowSlots()[name].factory = std::move(factory);
@@ -43,6 +60,12 @@ QWidget* showWindow(const QString& name) {
         installFontSubstitutions();
         QWidget* w = it->factory();
         w->setAttribute(Qt::WA_DeleteOnClose);
+        for (const WindowShortcut& k : windowShortcuts()) {
+            auto* shortcut = new QShortcut(k.keys, w);
+            shortcut->setObjectName(QStringLiteral("shortcut:") + k.target);
+            QObject::connect(shortcut, &QShortcut::activated, w,
+                             [target = k.target] { showWindow(target); });
+        }
         it->instance = w;
         w->show();
         return w;

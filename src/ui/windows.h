@@ -3,6 +3,7 @@
 // released when it closes, brought to the front when shown again. All windows
 // are modeless.
 
+#include <QKeySequence>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +19,11 @@ void registerWindow(const QString& name, WindowFactory factory);
 bool isRegistered(const QString& name);
 // The names of every registered window, sorted.
 QStringList registeredWindows();
+
+// A key that, in every window the registry makes, shows the window `target`
+// (a search, say, reachable from wherever the user reads). Windows made
+// before the call do not get it.
+void addWindowShortcut(const QKeySequence& keys, const QString& target);
 
 // Shows the window, creating it when it is not open; null when no window of
 // that name exists in this build (the caller then does nothing visible).

@@ -13,9 +13,9 @@ class TestLayering : public QObject {
     Q_OBJECT
 
     static int layerOf(const QString& folder) {
-        static const QHash<QString, int> layers{{"store", 0},    {"platform", 0},  {"ui", 1},
-                                                {"selftest", 2}, {"reading", 2},   {"editors", 2},
-                                                {"browsers", 2}, {"utilities", 2}, {"app", 3}};
+        static const QHash<QString, int> layers{
+            {"store", 0},   {"platform", 0}, {"ui", 1},        {"selftest", 2}, {"reading", 2},
+            {"editors", 2}, {"browsers", 2}, {"utilities", 2}, {"search", 2},   {"app", 3}};
         return layers.value(folder, -1);
     }
 

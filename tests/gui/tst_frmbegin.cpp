@@ -70,6 +70,7 @@ private slots:
     void dragWithAnyButton();
     void opensTheUtilityWindows_data();
     void opensTheUtilityWindows();
+    void rightClickOnTheSearchIconOpensTheFullTextSearch();
     // Last: ending asks the application to exit, which stays asked.
     void ending_data();
     void ending();
@@ -593,6 +594,18 @@ void TestFrmbegin::opensTheUtilityWindows() {
     // A second click brings the same window to the front.
     clickOnly(control(button));
     QCOMPARE(yz::ui::openWindow(window), w);
+    QVERIFY(launcher_->isVisible());
+    delete w;
+}
+
+void TestFrmbegin::rightClickOnTheSearchIconOpensTheFullTextSearch() {
+    yz::registerAllWindows();
+    QWidget* icon = control("Image15");
+    QTest::mouseClick(icon, Qt::RightButton, {}, icon->rect().center());
+    QWidget* w = yz::ui::openWindow("Frmsousuo");
+    QVERIFY(w && w->isVisible());
+    // The left click's article search is not opened by the right button.
+    QVERIFY(!yz::ui::openWindow("Frmsearch"));
     QVERIFY(launcher_->isVisible());
     delete w;
 }
