@@ -65,8 +65,9 @@ bool EditorWindow::mayLeaveNewRecord() {
     const std::optional<QString> message = incompleteMessage();
     if (!message)
         return true;
-    if (dialogs().messageBox(*message + QStringLiteral("\n\n这条新记录还没有填写完整。"
-                                                       "返回继续填写吗？\n（选“否”将放弃这条新记录。）"),
+    if (dialogs().messageBox(*message +
+                                 QStringLiteral("\n\n这条新记录还没有填写完整。"
+                                                "返回继续填写吗？\n（选“否”将放弃这条新记录。）"),
                              MsgButtons::YesNo, MsgIcon::Exclamation) != MsgResult::No)
         return false;
     Data1->cancelUpdate();

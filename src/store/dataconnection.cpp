@@ -623,8 +623,8 @@ DataConnection::PendingEdit DataConnection::pendingEdit() const {
 }
 
 QString DataConnection::PendingEdit::describe() const {
-    const QString record = newRecord ? QStringLiteral("新记录")
-                                     : QStringLiteral("第 %1 条记录").arg(position);
+    const QString record =
+        newRecord ? QStringLiteral("新记录") : QStringLiteral("第 %1 条记录").arg(position);
     return QStringLiteral("《%1》%2的 %3").arg(table, record, fields.join(QStringLiteral("、")));
 }
 

@@ -63,11 +63,11 @@ public:
         QString file;
         QString table;
         bool newRecord = false;
-        int position = 0;                // 1-based in the connection's order; 0 for a new record
-        std::optional<Bookmark> key;     // the record's key; none for a new record
-        QStringList fields;              // in the table's order
-        QVariantList values;             // as typed
-        QString describe() const;        // "《专题》第 2 条记录的 标题、内容"
+        int position = 0;            // 1-based in the connection's order; 0 for a new record
+        std::optional<Bookmark> key; // the record's key; none for a new record
+        QStringList fields;          // in the table's order
+        QVariantList values;         // as typed
+        QString describe() const;    // "《专题》第 2 条记录的 标题、内容"
     };
 
     explicit DataConnection(QObject* parent = nullptr);
@@ -214,7 +214,7 @@ private:
     bool adding_ = false;
     bool addNewWhenEmpty_ = false;
     bool dropReported_ = false; // an edit without a current record was reported
-    QVariantList values_; // the current record as read
+    QVariantList values_;       // the current record as read
     QHash<QString, QVariant> edits_;
     std::optional<Bookmark> lastModified_;
     bool noMatch_ = false;

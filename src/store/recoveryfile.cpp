@@ -30,8 +30,8 @@ QString writeRecoveryFile(const QList<DataConnection::PendingEdit>& edits, const
         return {};
     const QDateTime now = QDateTime::currentDateTime();
     const QDir dir(folder.isEmpty() ? QDir::homePath() : folder);
-    const QString stem = QStringLiteral("砚舟书斋-未保存的修改-") +
-                         now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString stem =
+        QStringLiteral("砚舟书斋-未保存的修改-") + now.toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString path = dir.filePath(stem + QStringLiteral(".txt"));
     for (int n = 2; QFile::exists(path); ++n)
         path = dir.filePath(stem + QStringLiteral("-%1.txt").arg(n));

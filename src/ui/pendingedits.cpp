@@ -9,10 +9,11 @@ void askWhichVersionToKeep(DataConnection* connection) {
     QObject::connect(connection, &DataConnection::conflict, connection,
                      [](const DataConnection::Conflict& c, DataConnection::Keep& keep) {
                          VersionQuestion q;
-                         q.text = QStringLiteral("^_^ 《%1》第 %2 条记录在你修改的时候已被另一个窗口"
-                                                 "修改并保存。\n要保留哪一个版本？")
-                                      .arg(c.table)
-                                      .arg(c.position);
+                         q.text =
+                             QStringLiteral("^_^ 《%1》第 %2 条记录在你修改的时候已被另一个窗口"
+                                            "修改并保存。\n要保留哪一个版本？")
+                                 .arg(c.table)
+                                 .arg(c.position);
                          q.fields = c.fields;
                          for (const QVariant& v : c.mine)
                              q.mine << v.toString();

@@ -125,9 +125,11 @@ private slots:
         c->movePrevious();
         c->moveLast();
         c->deleteRecord();
-        c->setValue("内容", "x");
         QVERIFY(!c->bookmark());
         QVERIFY(errors.codes.isEmpty());
+        // An edit with no record to hold it is said, never dropped in silence.
+        QVERIFY(!c->setValue("内容", "x"));
+        QCOMPARE(errors.codes, QList<DataError>{DataError::NoCurrentRecord});
         QVERIFY(DirectConnection::instance().count(dataFile(kQ), "问答题"));
         QCOMPARE(DirectConnection::instance().storedCount(), qint16(0));
     }

@@ -8,6 +8,7 @@
 #include "editors/frmshiti.h"
 #include "editors/recordeditor.h"
 #include "platform/speech_double.h"
+#include "platform/versiondialog.h"
 
 #include "platform/dialogs_double.h"
 #include "platform/doubles.h"
@@ -21,6 +22,7 @@
 #include "windowtest.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QPushButton>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -460,11 +462,50 @@ private slots:
     }
 };
 
+// The desktop's question shows both versions side by side and answers with
+// the button clicked.
+class TestVersionDialog : public QObject {
+    Q_OBJECT
+private slots:
+    void showsBothVersionsAndAnswers_data() {
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<int>("choice");
+        QTest::newRow("保留本窗口的修改") << "keepMine" << int(VersionChoice::Mine);
+        QTest::newRow("保留另一个窗口的内容") << "keepStored" << int(VersionChoice::Stored);
+        QTest::newRow("返回") << "back" << int(VersionChoice::Back);
+    }
+    void showsBothVersionsAndAnswers() {
+        QFETCH(QString, button);
+        QFETCH(int, choice);
+        VersionQuestion q{QStringLiteral("^_^ 《专题》第 3 条记录在你修改的时候已被另一个窗口修改并保存。\n"
+                                         "要保留哪一个版本？"),
+                          {"标题", "内容"},
+                          {"秦的统一", "秦灭六国，建立中央集权。"},
+                          {"秦朝的统一", "公元前221年，秦统一六国。"}};
+        VersionDialog d(q);
+        d.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        auto* mine = d.findChild<QPlainTextEdit*>("mine");
+        auto* stored = d.findChild<QPlainTextEdit*>("stored");
+        QVERIFY(mine->toPlainText().contains("秦灭六国") && mine->toPlainText().contains("【标题】"));
+        QVERIFY(stored->toPlainText().contains("公元前221年"));
+        QVERIFY(mine->geometry().right() < stored->geometry().left()); // side by side
+        const QString dir = qEnvironmentVariable("YZ_SHOTS_DIR");
+        if (!dir.isEmpty())
+            d.grab().save(QDir(dir).filePath("versiondialog.png"));
+        click(d.findChild<QPushButton*>(button));
+        QCOMPARE(int(d.choice()), choice);
+        QVERIFY(!d.isVisible());
+    }
+};
+
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     app.setAttribute(Qt::AA_Use96Dpi, true);
     TestEditorExits editorExits;
     TestBrowserExits browsers;
-    return QTest::qExec(&editorExits, argc, argv) | QTest::qExec(&browsers, argc, argv);
+    TestVersionDialog dialog;
+    return QTest::qExec(&editorExits, argc, argv) | QTest::qExec(&browsers, argc, argv) |
+           QTest::qExec(&dialog, argc, argv);
 }
 #include "tst_editorexits.moc"

@@ -138,8 +138,12 @@ private slots:
     }
     void cleanup() {
         for (const char* name : {"frmshiti", "frmuseradd", "Frmlian"})
-            if (QWidget* open = ui::openWindow(name))
+            if (QWidget* open = ui::openWindow(name)) {
+                // Whatever a case left pending goes without a question.
+                if (auto* c = open->findChild<DataConnection*>("Data1"))
+                    c->cancelUpdate();
                 open->close();
+            }
         flushDeletes();
         folder.reset();
     }
@@ -408,12 +412,15 @@ private slots:
             QVERIFY(get<QRadioButton>("Option1(1)")->isChecked());
             QVERIFY(!get<QRadioButton>("Option1(2)")->isChecked());
             QCOMPARE(field("txtnr"), QString("锁住时写的题"));
+            // Closing says why again, and the user keeps the window and the text.
+            dialogs->answers = {MsgResult::Ok, MsgResult::No};
             w->close();
             flushDeletes();
             QVERIFY(w && w->isVisible());
+            QCOMPARE(dialogs->boxes.size(), 4);
         }
         click(add());
-        QCOMPARE(dialogs->boxes.size(), 3);
+        QCOMPARE(dialogs->boxes.size(), 4);
         QCOMPARE(questions(*folder, "材料题").value(0).value("内容"), QString("锁住时写的题"));
         QCOMPARE(label("Label4"), QString("存库题量:1"));
     }

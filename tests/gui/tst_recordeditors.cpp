@@ -226,8 +226,12 @@ private slots:
     void cleanup() {
         for (const char* name :
              {"frmcaozuo", "Frmtjiamci", "frmdgwytjia", "frmuseradd", "Frmxue", "Frmbbwy"})
-            if (QWidget* open = ui::openWindow(name))
+            if (QWidget* open = ui::openWindow(name)) {
+                // Whatever a case left pending goes without a question.
+                if (auto* c = open->findChild<DataConnection*>("Data1"))
+                    c->cancelUpdate();
                 open->close();
+            }
         flushDeletes();
         folder.reset();
     }
@@ -541,14 +545,16 @@ private slots:
             // Nothing lost, the window stays open; closing it now keeps it open too.
             QVERIFY(w && w->isVisible());
             QCOMPARE(shown(control(m, "标题")), QString("锁标题"));
+            // Closing says why again; the user keeps the window and the form.
+            dialogs->answers = {MsgResult::Ok, MsgResult::No};
             click(get("cmdClose"));
             flushDeletes();
             QVERIFY(w && w->isVisible());
-            QCOMPARE(dialogs->boxes.size(), 2);
+            QCOMPARE(dialogs->boxes.size(), 3);
             QVERIFY(!ui::openWindow(m.returnsTo));
         }
         click(add());
-        QCOMPARE(dialogs->boxes.size(), 2);
+        QCOMPARE(dialogs->boxes.size(), 3);
         QCOMPARE(rowsOf(*folder, m.table).size(), 1);
         QCOMPARE(rowsOf(*folder, m.table)[0].value("标题"), QString("锁标题"));
     }
