@@ -19,4 +19,7 @@ void remove(DataConnection* connection);
 // (the windows are gone by then); returns the failures, each "file: text".
 QStringList flushAllPendingEdits();
 
+// Whether a live connection holds the file open (a window shows its records).
+bool connectionOpenOn(const QString& path);
+
 } // namespace yz
