@@ -5,6 +5,7 @@
 #include "singleinstance.h"
 #include "windowlist.h"
 
+#include "editors/frmbeifen.h"
 #include "platform/dialogs.h"
 #include "platform/terminationsignals.h"
 #include "ui/chinese.h"
@@ -65,6 +66,7 @@ int runProgram(QApplication& app) {
                      [] { endProgramAtOnce(); });
 
     registerAllWindows();
+    editors::installBackupFailureReports();
     auto* launcher = new frmbegin;
     launcher->setAttribute(Qt::WA_DeleteOnClose);
     // The launcher's own text is in a family it names; the Chinese font names
