@@ -59,7 +59,11 @@ void report(const QString& text) {
 bool appendDurably(const QString& path, const QByteArray& bytes, QString* error) {
     QFile f(path);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) {
-        *error = f.errorString();
+        // Where the file cannot be opened to write, it or its folder is read-only.
+        *error = QStringLiteral("%1：%2").arg(QFileInfo::exists(path)
+                                                  ? QStringLiteral("文件是只读的")
+                                                  : QStringLiteral("所在文件夹是只读的"),
+                                              f.errorString());
         return false;
     }
     if (f.write(bytes) != bytes.size() || !f.flush()) {
@@ -260,8 +264,8 @@ QString beforeDelete(Database& db, const QString& table, qint64 rowid) {
     const QString log = deletedLogPath(db.path());
     QString error;
     if (!appendDurably(log, (parts.join('\t') + '\n').toUtf8(), &error))
-        return QStringLiteral("删除失败，记录没有删除：无法写入删除记录文件 %1（%2）。")
-            .arg(QDir::toNativeSeparators(log), error);
+        return QStringLiteral("删除失败，记录没有删除：无法写入删除记录文件 %1（%2）。\n%3")
+            .arg(QDir::toNativeSeparators(log), error, QDir::toNativeSeparators(db.path()));
     return {};
 }
 
