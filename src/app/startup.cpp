@@ -6,6 +6,7 @@
 #include "userfilenotice.h"
 #include "windowlist.h"
 
+#include "editors/frmbeifen.h"
 #include "platform/dialogs.h"
 #include "platform/terminationsignals.h"
 #include "ui/chinese.h"
@@ -70,6 +71,7 @@ int runProgram(QApplication& app) {
     showUserFileProblems(prepareUserFiles());
 
     registerAllWindows();
+    editors::installBackupFailureReports();
     auto* launcher = new frmbegin;
     launcher->setAttribute(Qt::WA_DeleteOnClose);
     // The launcher's own text is in a family it names; the Chinese font names

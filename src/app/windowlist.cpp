@@ -1,6 +1,7 @@
 #include "windowlist.h"
 
 #include "browsers/browser.h"
+#include "editors/frmbeifen.h"
 #include "editors/frmshiti.h"
 #include "editors/frmuseradd.h"
 #include "editors/recordeditor.h"
@@ -35,6 +36,7 @@ void registerAllWindows() {
     ui::registerWindow(QStringLiteral("Frmtjiamci"), [] { return new editors::Frmtjiamci; });
     ui::registerWindow(QStringLiteral("frmdgwytjia"), [] { return new editors::frmdgwytjia; });
     ui::registerWindow(QStringLiteral("frmuseradd"), [] { return new editors::frmuseradd; });
+    ui::registerWindow(QStringLiteral("frmbeifen"), [] { return new editors::frmbeifen; });
     ui::registerWindow(QStringLiteral("Frmsearch"), [] { return new reading::Frmsearch; });
     ui::registerWindow(QStringLiteral("Frmdgwylbiao"), [] { return new reading::Frmdgwylbiao; });
     ui::registerWindow(QStringLiteral("Frmbbwy"), [] { return new reading::Frmbbwy; });

@@ -108,6 +108,14 @@ const std::array<ChooserEntry, 4>& chooserEntries() {
     return entries;
 }
 
+const ChooserEntry& safetyEntry() {
+    static const ChooserEntry entry{
+        QStringLiteral("备份导入导出"), QColor(255, 128, 0),
+        QStringLiteral("★ 点击进入：查看自动备份和删除的记录，恢复误删的资料，导入导出题库和资料"),
+        QStringLiteral("frmbeifen")};
+    return entry;
+}
+
 frmuseradd::frmuseradd(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("frmuseradd"));
     Timer1 = new QTimer(this);
@@ -123,6 +131,7 @@ frmuseradd::frmuseradd(QWidget* parent) : QWidget(parent) {
     connect(Label4, &ui::ClickLabel::clicked, this, &QWidget::close);
     for (size_t i = 0; i < Label1.size(); ++i)
         connect(Label1[i], &ui::ClickLabel::clicked, this, [this, i] { pick(int(i)); });
+    connect(safetyEntry_, &ui::ClickLabel::clicked, this, &frmuseradd::pickSafety);
     // The strip blinks and the clock runs from the moment the chooser opens.
     Timer1->start();
     Timer2->start();
@@ -190,6 +199,15 @@ void frmuseradd::buildWindow() {
         place(Label1[i], 3045, kEntryTops[i], 1320, 255);
     }
 
+    // One step above the four editor entries, in their style.
+    auto* safetyBullet = ui::ImageControl::make(this, QStringLiteral("Image1(4)"), bullet);
+    safetyBullet->setCursor(Qt::ArrowCursor);
+    place(safetyBullet, 2745, kBulletTops[0] - 255, 180, 165);
+    safetyEntry_ = ui::ClickLabel::make(this, QStringLiteral("Label1(4)"), safetyEntry().text);
+    safetyEntry_->setCursor(editorPointer());
+    ui::setTextColor(safetyEntry_, ui::buttonText());
+    place(safetyEntry_, 3045, kEntryTops[0] - 255, 1320, 255);
+
     Label5 = ui::makeLabel(this, QStringLiteral("Label5"));
     Label5->setAlignment(Qt::AlignCenter);
     ui::setTextColor(Label5, Qt::magenta);
@@ -206,6 +224,16 @@ void frmuseradd::buildHoverLooks() {
             [entry, hint, &e] {
                 ui::setTextColor(entry, e.hoverColour);
                 hint->setText(e.hint);
+            },
+            [entry] { ui::setTextColor(entry, ui::buttonText()); });
+    }
+    {
+        QPointer<QLabel> entry = safetyEntry_, hint = Label3;
+        hover_->add(
+            safetyEntry_,
+            [entry, hint] {
+                ui::setTextColor(entry, safetyEntry().hoverColour);
+                hint->setText(safetyEntry().hint);
             },
             [entry] { ui::setTextColor(entry, ui::buttonText()); });
     }
@@ -235,6 +263,15 @@ void frmuseradd::pick(int index) {
     if (!ui::isRegistered(e.editor))
         return;
     ui::showWindow(e.editor);
+    close();
+}
+
+// No reminder about the add format here: this entry opens no editor.
+void frmuseradd::pickSafety() {
+    playCommand(QStringLiteral("play "), kClickSound);
+    if (!ui::isRegistered(safetyEntry().editor))
+        return;
+    ui::showWindow(safetyEntry().editor);
     close();
 }
 

@@ -47,6 +47,9 @@ struct ChooserEntry {
     QString editor; // the window it opens
 };
 const std::array<ChooserEntry, 4>& chooserEntries();
+// The entry above the four that opens the backups and import/export window
+// frmbeifen instead of an editor.
+const ChooserEntry& safetyEntry();
 
 class frmuseradd final : public QWidget {
     Q_OBJECT
@@ -69,6 +72,7 @@ private:
     void buildWindow();
     void buildHoverLooks();
     void pick(int index);
+    void pickSafety();
 
     VerticalCaption* Label2 = nullptr;
     ui::ClickLabel* Label4 = nullptr;
@@ -76,6 +80,7 @@ private:
     QLabel* Label5 = nullptr;
     ui::ImageControl* Image2 = nullptr;
     std::array<ui::ClickLabel*, 4> Label1{};
+    ui::ClickLabel* safetyEntry_ = nullptr; // Label1(4)
     QTimer* Timer1 = nullptr;
     QTimer* Timer2 = nullptr;
     ui::HoverGroup* hover_ = nullptr;

@@ -371,6 +371,18 @@ std::vector<Problem> checkSource(const QString& relativePath, const QByteArray& 
              QStringLiteral("not the source of a table; the data builder would ignore it")}};
 }
 
+QString recordIdentity(const QString& file, const QString& table, const Record& r) {
+    const schema::Table* t = schema::findTable(file, table);
+    if (!t)
+        return {};
+    if (isQuestionTable(*t)) {
+        const QString content = r.value(QStringLiteral("内容"));
+        return sameness(isChoiceTable(*t) ? splitChoice(content).stem : content);
+    }
+    const QString naming = namingField(*t);
+    return naming.isEmpty() ? QString() : r.value(naming).trimmed();
+}
+
 std::vector<Problem> checkFolder(const QString& contentDir) {
     const QDir dir(contentDir);
     QStringList sources{kTipsFile};

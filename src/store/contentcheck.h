@@ -6,6 +6,7 @@
 // before it makes the material files, so a faulty record stops the build.
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <vector>
@@ -29,6 +30,11 @@ constexpr int kTipMaxLength = 200;
 // Checks one source: "<folder>/<table>.txt" (the folder named after the
 // material file without ".db") or the tips file. data is the file's bytes.
 std::vector<Problem> checkSource(const QString& relativePath, const QByteArray& data);
+
+// The text by which two records of a table count as the same one, as the
+// duplicate checks above compare them: a question's stem, or the field a
+// user picks the record by (标题, 类别, 章节). Empty when it has none.
+QString recordIdentity(const QString& file, const QString& table, const QHash<QString, QString>& r);
 
 // Checks every table's source and the tips file under contentDir; a missing
 // source is a problem too. Problems name files relative to contentDir.

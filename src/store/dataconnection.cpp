@@ -1,6 +1,7 @@
 #include "dataconnection.h"
 #include "recordchanges.h"
 #include "liveconnections.h"
+#include "safekeeping.h"
 #include "schema.h"
 
 #include <QDir>
@@ -312,6 +313,7 @@ bool DataConnection::leaveRecord(Action action) {
 // the new one. A value the file refuses keeps the edits and the record current
 // (the move is cancelled); a record that another window deleted drops them.
 bool DataConnection::writeEdits() {
+    safekeeping::beforeWrite(*db_);
     QStringList fields = edits_.keys();
     fields.sort();
     if (adding_) {
@@ -505,6 +507,8 @@ bool DataConnection::deleteRecord() {
     bool save = true;
     emit validate(Action::Delete, save);
     const Bookmark key = keys_[size_t(index_)];
+    if (const QString kept = safekeeping::beforeDelete(*db_, table_, key); !kept.isEmpty())
+        return fail(DataError::WriteFailed, kept); // the record stays, and stays current
     Statement del(*db_,
                   QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
     del.bindInt(1, key);

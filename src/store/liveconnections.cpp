@@ -2,6 +2,7 @@
 
 #include "dataconnection.h"
 
+#include <QFileInfo>
 #include <QSignalBlocker>
 
 #include <algorithm>
@@ -44,6 +45,17 @@ QStringList flushAllPendingEdits(QList<DataConnection::PendingEdit>* unsaved) {
         }
     }
     return failures;
+}
+
+bool connectionOpenOn(const QString& path) {
+    const auto same = [](const QString& a, const QString& b) {
+        const QFileInfo x(a), y(b);
+        const QString cx = x.canonicalFilePath(), cy = y.canonicalFilePath();
+        return !cx.isEmpty() ? cx == cy : x.absoluteFilePath() == y.absoluteFilePath();
+    };
+    return std::any_of(live().begin(), live().end(), [&](DataConnection* c) {
+        return c->isOpen() && same(c->databaseName(), path);
+    });
 }
 
 } // namespace yz

@@ -24,4 +24,7 @@ void remove(DataConnection* connection);
 // dropped from its connection, which has nothing left to write as it goes.
 QStringList flushAllPendingEdits(QList<DataConnection::PendingEdit>* unsaved = nullptr);
 
+// Whether a live connection holds the file open (a window shows its records).
+bool connectionOpenOn(const QString& path);
+
 } // namespace yz

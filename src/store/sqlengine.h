@@ -49,7 +49,10 @@ namespace yz::sql {
     X(value_text)                                                                                  \
     X(value_bytes)                                                                                 \
     X(value_int64)                                                                                 \
-    X(user_data)
+    X(user_data)                                                                                   \
+    X(backup_init)                                                                                 \
+    X(backup_step)                                                                                 \
+    X(backup_finish)
 
 struct Engine {
 #define YZ_SQLITE_MEMBER(name) decltype(&::sqlite3_##name) name = nullptr;
