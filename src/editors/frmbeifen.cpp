@@ -120,7 +120,7 @@ void frmbeifen::buildWindow() {
         Combo1->addItem(QStringLiteral("%1（整个文件，每表一个文本文件）").arg(file),
                         QStringList{file});
         for (const schema::Table& t : schema::tables())
-            if (t.file == file)
+            if (t.file == file && t.filledFrom.isEmpty())
                 Combo1->addItem(QStringLiteral("%1：%2").arg(file, t.name),
                                 QStringList{file, t.name});
     }

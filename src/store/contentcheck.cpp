@@ -197,7 +197,7 @@ void checkExplanation(const QString& file, int line, const Record& r, std::vecto
 }
 
 std::vector<Problem> checkTable(const schema::Table& table, const QString& file,
-                                const QString& text) {
+                                const QString& text, Explanations explanations) {
     std::vector<Problem> out;
     const ParseResult parsed = parse(text);
     if (!parsed.error.isEmpty()) {
@@ -245,7 +245,8 @@ std::vector<Problem> checkTable(const schema::Table& table, const QString& file,
         }
         if (isChoiceTable(table) && !r.value(QStringLiteral("内容")).trimmed().isEmpty())
             checkChoice(file, line, r.value(QStringLiteral("内容")), out);
-        if (isChoiceTable(table))
+        if (isChoiceTable(table) &&
+            (explanations == Explanations::Required || r.contains(schema::kExplanationField)))
             checkExplanation(file, line, r, out);
         if (isQuestionTable(table) && !isChoiceTable(table))
             for (const QString& fault : markSchemeFaults(r.value(QStringLiteral("内容")),
@@ -362,11 +363,12 @@ QString Problem::text() const {
     return s + message;
 }
 
-std::vector<Problem> checkSource(const QString& relativePath, const QByteArray& data) {
+std::vector<Problem> checkSource(const QString& relativePath, const QByteArray& data,
+                                 Explanations explanations) {
     if (relativePath == kTipsFile)
         return checkTips(relativePath, data);
     if (const schema::Table* t = tableOfSource(relativePath))
-        return checkTable(*t, relativePath, QString::fromUtf8(data));
+        return checkTable(*t, relativePath, QString::fromUtf8(data), explanations);
     return {{relativePath, 0, QString(),
              QStringLiteral("not the source of a table; the data builder would ignore it")}};
 }

@@ -29,7 +29,11 @@ constexpr int kTipMaxLength = 200;
 
 // Checks one source: "<folder>/<table>.txt" (the folder named after the
 // material file without ".db") or the tips file. data is the file's bytes.
-std::vector<Problem> checkSource(const QString& relativePath, const QByteArray& data);
+// The delivered material explains every multiple-choice question; records a
+// student imports may come without an explanation.
+enum class Explanations { Required, Optional };
+std::vector<Problem> checkSource(const QString& relativePath, const QByteArray& data,
+                                 Explanations explanations = Explanations::Required);
 
 // The text by which two records of a table count as the same one, as the
 // duplicate checks above compare them: a question's stem, or the field a

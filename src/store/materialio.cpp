@@ -163,7 +163,7 @@ bool exportFile(const QString& materialPath, const QString& folder, QStringList*
         return false;
     }
     for (const schema::Table& t : schema::tables()) {
-        if (t.file != fileName)
+        if (t.file != fileName || !t.filledFrom.isEmpty())
             continue;
         const QString target = QDir(folder).filePath(t.name + QStringLiteral(".txt"));
         if (!exportTable(materialPath, t.name, target, error))
@@ -185,7 +185,7 @@ const schema::Table* tableOfFile(const QString& path, const QString& text) {
     }
     const QString base = QFileInfo(path).completeBaseName();
     for (const schema::Table& t : schema::tables())
-        if (t.name == base)
+        if (t.name == base && t.filledFrom.isEmpty())
             return &t;
     return nullptr;
 }
@@ -275,7 +275,7 @@ ImportPlan planImport(const QString& path) {
     const QString relative = QFileInfo(plan.table->file).completeBaseName() + '/' +
                              plan.table->name + QStringLiteral(".txt");
     std::map<int, std::vector<content::Problem>> problems; // by the record's line
-    for (content::Problem& p : content::checkSource(relative, text.toUtf8()))
+    for (content::Problem& p : content::checkSource(relative, text.toUtf8(), content::Explanations::Optional))
         problems[p.line].push_back(std::move(p));
     // A record cut short at the end of the file is a file cut short.
     const size_t last = parsed.records.size() - 1;

@@ -85,7 +85,7 @@ private slots:
              {q(u"属性"), q(u"中国近现代史")}});
         // The companion table of explanations, which older files lack.
         folder->exec(kQuestionsFile,
-                     q(u"CREATE TABLE 选择题解析(序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
+                     q(u"CREATE TABLE IF NOT EXISTS 选择题解析(序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
         folder->exec(
             kQuestionsFile,
             q(u"INSERT INTO 选择题解析 VALUES (%1, '李鸿章创办江南制造总局')").arg(choice));

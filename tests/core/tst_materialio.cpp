@@ -71,7 +71,8 @@ private slots:
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("table");
         for (const schema::Table& t : schema::tables())
-            QTest::newRow(qPrintable(t.file + ' ' + t.name)) << t.file << t.name;
+            if (t.filledFrom.isEmpty()) // a companion goes with its table's records
+                QTest::newRow(qPrintable(t.file + ' ' + t.name)) << t.file << t.name;
     }
     void exportThenImportIntoAnEmptyTable() {
         QFETCH(QString, file);

@@ -59,7 +59,7 @@ qint64 addChoice(const TestFolder& folder, const QString& content, const QString
 
 void addExplanationTable(const TestFolder& folder) {
     folder.exec(schema::kQuestionsFile,
-                QStringLiteral("CREATE TABLE 选择题解析 (序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
+                QStringLiteral("CREATE TABLE IF NOT EXISTS 选择题解析 (序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
 }
 
 // The writer a kill test starts: answers one question after another into the
@@ -413,6 +413,7 @@ void TestStudyRecord::explanations() {
     const QString file = dataFile(schema::kQuestionsFile);
     const qint64 q = addChoice(folder, "q", "B");
     // An older file: no table, nothing shown, nothing written.
+    folder.exec(schema::kQuestionsFile, QStringLiteral("DROP TABLE 选择题解析"));
     QVERIFY(!hasExplanationTable(file));
     QVERIFY(readExplanation(file, q).isEmpty());
     QVERIFY(!writeExplanation(file, q, QStringLiteral("选B。")));

@@ -58,7 +58,7 @@ qint64 addChoice(const TestFolder& folder, int n, const QString& answer,
 
 void addExplanationTable(const TestFolder& folder) {
     folder.exec(schema::kQuestionsFile,
-                QStringLiteral("CREATE TABLE 选择题解析 (序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
+                QStringLiteral("CREATE TABLE IF NOT EXISTS 选择题解析 (序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
 }
 
 std::optional<QString> pdfText(const QString& pdf) {
