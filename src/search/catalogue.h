@@ -3,6 +3,8 @@
 // each as one kind of hit, with the fields that are searched, how a hit is
 // titled and which window shows the record.
 
+#include "store/schema.h"
+
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -17,10 +19,10 @@ enum class Kind { Question, Term, CourseGuide, Topic, Article, Classic, Quotatio
 inline constexpr int kKinds = 8;
 QString kindName(Kind kind); // "试题", "名词", ...
 
-// The companion table of 选择题 with one explanation per question: its 序号
-// is the question's 序号, its 解析 the explanation. Older files lack it.
-inline const QString kExplanationTable = QStringLiteral("选择题解析");
-inline const QString kExplanationField = QStringLiteral("解析");
+// The companion table of 选择题 with one explanation per question; older
+// files lack it.
+using schema::kExplanationField;
+using schema::kExplanationTable;
 
 using Values = QHash<QString, QString>;
 

@@ -14,6 +14,7 @@
 
 #include "selftest/questionquery.h"
 #include "store/database.h"
+#include "store/schema.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -28,7 +29,7 @@ namespace yz::selftest {
 inline const QString kRecordFile = QStringLiteral("yzrecord.db");
 // The companion table of 选择题 in the question file: 序号 of the question it
 // explains and the text, which begins "选X。" with X the right letter.
-inline const QString kExplanationTable = QStringLiteral("选择题解析");
+using schema::kExplanationTable;
 // The order choice that draws the 错题本.
 inline const QString kWrongBookOrder = QStringLiteral("错题本");
 inline const QString kDrillOrder = QStringLiteral("错题重练");
