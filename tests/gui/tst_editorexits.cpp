@@ -112,20 +112,6 @@ QStringList storedFirstField(const Editor& e) {
     return out;
 }
 
-struct Locked {
-    explicit Locked(const QString& path) {
-        DataFailure failure;
-        db = Database::openWithPassword(path, databasePassword(), true, &failure);
-        locked = db && db->exec(QStringLiteral("BEGIN IMMEDIATE"), &failure);
-    }
-    ~Locked() {
-        if (locked)
-            db->exec(QStringLiteral("ROLLBACK"));
-    }
-    std::shared_ptr<Database> db;
-    bool locked = false;
-};
-
 class StandIn : public QWidget {};
 
 } // namespace
@@ -312,8 +298,8 @@ private slots:
         open(e);
         enter(get(e.controls.first().second), "改过");
         {
-            Locked lock(dataFile(e.file));
-            QVERIFY(lock.locked);
+            LockedFile lock(dataFile(e.file));
+            QVERIFY(lock.locked());
             dialogs->answers = {MsgResult::Ok, discard ? MsgResult::Yes : MsgResult::No};
             click(get("cmdClose"));
             flushDeletes();
@@ -430,8 +416,8 @@ private slots:
         pane->moveCursor(QTextCursor::End);
         pane->insertPlainText("加一句");
         {
-            Locked lock(dataFile(schema::kMainFile));
-            QVERIFY(lock.locked);
+            LockedFile lock(dataFile(schema::kMainFile));
+            QVERIFY(lock.locked());
             dialogs->answers = {MsgResult::Ok, discard ? MsgResult::Yes : MsgResult::No};
             w->close();
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
