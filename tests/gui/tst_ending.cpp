@@ -6,6 +6,7 @@
 #include "app/frmbegin.h"
 #include "app/singleinstance.h"
 #include "app/startup.h"
+#include "editors/recordeditor.h"
 #include "platform/dialogs.h"
 #include "platform/dialogs_double.h"
 #include "platform/doubles.h"
@@ -18,11 +19,14 @@
 #include "store/schema.h"
 #include "testfolder.h"
 #include "ui/windows.h"
+#include "windowtest.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -31,6 +35,7 @@
 #include <cstdio>
 
 using namespace yz;
+using yz::test::LockedFile;
 using yz::test::TestFolder;
 
 namespace {
@@ -51,6 +56,48 @@ void typeIntoTheArticle(QWidget* xue) {
     QInputMethodEvent typed;
     typed.setCommitString(kEdit);
     QCoreApplication::sendEvent(box, &typed);
+}
+
+// Text typed into a control through an input method, at its end.
+void typeInto(QWidget* control, const QString& text) {
+    QVERIFY(control);
+    control->setFocus();
+    if (auto* box = qobject_cast<QTextEdit*>(control))
+        box->moveCursor(QTextCursor::End);
+    else if (auto* line = qobject_cast<QLineEdit*>(control))
+        line->end(false);
+    QInputMethodEvent typed;
+    typed.setCommitString(text);
+    QCoreApplication::sendEvent(control, &typed);
+}
+
+// A home folder of the test's own for as long as the object lives: the
+// recovery file goes there, never into the user's.
+class TemporaryHome {
+public:
+    TemporaryHome() : old_(qgetenv("HOME")) { qputenv("HOME", dir_.path().toLocal8Bit()); }
+    ~TemporaryHome() { qputenv("HOME", old_); }
+    QString path() const { return dir_.path(); }
+    TemporaryHome(const TemporaryHome&) = delete;
+    TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+private:
+    QTemporaryDir dir_;
+    QByteArray old_;
+};
+
+// Every record of a table as the file holds it: its title and text.
+QStringList storedRecords(const QString& folder, const QString& file, const QString& table) {
+    DataConnection c;
+    c.setDatabaseName(QDir(folder).filePath(QStringLiteral("data/") + file));
+    c.setRecordSource(table);
+    c.refresh();
+    QStringList out;
+    for (c.moveFirst(); !c.eof(); c.moveNext())
+        out << c.value(QStringLiteral("标题")).toString() + QStringLiteral(" | ") +
+                   c.value(QStringLiteral("内容")).toString();
+    c.close();
+    return out;
 }
 
 // The first article's text as the file holds it.
@@ -129,6 +176,8 @@ class TestEnding : public QObject {
 private slots:
     void launcherEndingWritesThePendingEdit_data();
     void launcherEndingWritesThePendingEdit();
+    void launcherEndingKeepsARefusedEditInARecoveryFile_data();
+    void launcherEndingKeepsARefusedEditInARecoveryFile();
     void signalEndsTheProgramAndKeepsTheEdit_data();
     void signalEndsTheProgramAndKeepsTheEdit();
     void deliveredProgramEndsOnSigterm();
@@ -173,6 +222,120 @@ void TestEnding::launcherEndingWritesThePendingEdit() {
     delete xue;
     delete launcher;
     QCOMPARE(storedArticle(folder.path()), before + kEdit);
+}
+
+void TestEnding::launcherEndingKeepsARefusedEditInARecoveryFile_data() {
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<bool>("newRecord");
+    QTest::addColumn<QString>("control");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("record");
+    QTest::newRow("topic editor, a stored record, close label ×")
+        << "frmcaozuo" << false << "Lbl_Close"
+        << "专题"
+        << "内容"
+        << "记录：第 1 条";
+    // Incomplete (a title alone): at the end nobody is asked, nothing is lost.
+    QTest::newRow("topic editor, a new record, last button 暂卷书简")
+        << "frmcaozuo" << true << "Image13"
+        << "专题"
+        << "标题"
+        << "记录：新记录";
+    QTest::newRow("reader, the article, last button 暂卷书简") << "Frmxue" << false << "Image13"
+                                                               << "砚舟"
+                                                               << "内容"
+                                                               << "记录：第 1 条";
+}
+
+void TestEnding::launcherEndingKeepsARefusedEditInARecoveryFile() {
+    QFETCH(QString, window);
+    QFETCH(bool, newRecord);
+    QFETCH(QString, control);
+    QFETCH(QString, table);
+    QFETCH(QString, field);
+    QFETCH(QString, record);
+    TemporaryHome home;
+    TestFolder folder(TestFolder::Delivered);
+    services().sound = std::make_unique<StoppedSound>();
+    auto speech = std::make_shared<doubles::RecordingSpeech>();
+    speech->voices = {{"sit/cmn", "Chinese (Mandarin) [cmn]", {"cmn", "zh"}}};
+    services().speech = speech;
+    services().screen = std::make_unique<doubles::FakeScreen>();
+    auto scripted = std::make_unique<doubles::ScriptedDialogs>();
+    doubles::ScriptedDialogs* dialogs = scripted.get();
+    setDialogs(std::move(scripted));
+    const QStringList before = storedRecords(folder.path(), schema::kMainFile, table);
+    QVERIFY(!before.isEmpty());
+
+    auto* launcher = new frmbegin;
+    launcher->show();
+    QWidget* w = nullptr;
+    if (window == "Frmxue")
+        w = new reading::Frmxue;
+    else
+        w = new editors::frmcaozuo;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    if (window == "Frmxue") {
+        typeIntoTheArticle(w);
+    } else if (newRecord) {
+        test::click(test::control(w, "cmdAdd")); // a blank form
+        typeInto(test::control(w, "Text11"), kEdit);
+    } else {
+        typeInto(test::control(w, "RichTextBox1"), kEdit);
+    }
+    QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->boxes.value(0).text));
+
+    const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
+    QSignalSpy ends(launcher, &frmbegin::programEnds);
+    {
+        LockedFile lock(folder.file(QStringLiteral("data/") + schema::kMainFile));
+        QVERIFY(lock.locked());
+        auto* c = test::control(launcher, control);
+        QVERIFY(c);
+        QTest::mouseClick(launcher->windowHandle(), Qt::LeftButton, {},
+                          c->mapTo(launcher, c->rect().center()));
+        // The file refused the write; every window is gone from the screen.
+        QVERIFY(!w->isVisible() && !launcher->isVisible());
+    }
+    const QDateTime finished = QDateTime::currentDateTime().addSecs(1);
+    QCOMPARE(storedRecords(folder.path(), schema::kMainFile, table), before);
+
+    // The edit is in one new file in the home folder, named by the time.
+    const QStringList found =
+        QDir(home.path())
+            .entryList({QStringLiteral("砚舟书斋-未保存的修改-*")}, QDir::Files | QDir::Hidden);
+    QCOMPARE(found.size(), 1);
+    const QRegularExpressionMatch name =
+        QRegularExpression(QStringLiteral("^砚舟书斋-未保存的修改-(\\d{8}-\\d{6})\\.txt$"))
+            .match(found[0]);
+    QVERIFY2(name.hasMatch(), qPrintable(found[0]));
+    const QDateTime at = QDateTime::fromString(name.captured(1), QStringLiteral("yyyyMMdd-HHmmss"));
+    QVERIFY2(at >= started && at <= finished, qPrintable(found[0]));
+    const QString recovery = QDir(home.path()).filePath(found[0]);
+    QFile file(recovery);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(file.readAll());
+    for (const QString& part : {QStringLiteral("表：") + table, record,
+                                QStringLiteral("【") + field + QStringLiteral("】"), kEdit,
+                                folder.file(QStringLiteral("data/") + schema::kMainFile)})
+        QVERIFY2(text.contains(part), qPrintable(part + QStringLiteral("\n---\n") + text));
+
+    // The user is told where it is, once, and the program still ends.
+    QCOMPARE(dialogs->boxes.size(), 1);
+    QVERIFY2(dialogs->boxes[0].text.contains(QStringLiteral("没能保存")) &&
+                 dialogs->boxes[0].text.contains(recovery),
+             qPrintable(dialogs->boxes[0].text));
+    QCOMPARE(dialogs->boxes[0].icon, MsgIcon::Exclamation);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 3000);
+
+    // Handed over to the file, not kept: the windows going later write
+    // nothing now that the file takes writes again, so nothing comes twice.
+    delete w;
+    delete launcher;
+    QCOMPARE(storedRecords(folder.path(), schema::kMainFile, table), before);
+    QCOMPARE(dialogs->boxes.size(), 1);
 }
 
 void TestEnding::signalEndsTheProgramAndKeepsTheEdit_data() {
