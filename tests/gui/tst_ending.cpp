@@ -1,7 +1,8 @@
 // The end of the program while a window holds an edit the user has not yet
-// saved: from the launcher's close label and last button in this process, and
-// by SIGTERM and SIGINT in a real process of the program that has played a
-// sound through the real audio back-end.
+// saved: from the launcher's close label and last button in this process (also
+// while another program holds the material file locked, so the edit goes to
+// the recovery file), and by SIGTERM and SIGINT in a real process of the
+// program that has played a sound through the real audio back-end.
 
 #include "app/frmbegin.h"
 #include "app/singleinstance.h"
@@ -268,34 +269,34 @@ void TestEnding::launcherEndingKeepsARefusedEditInARecoveryFile() {
     const QStringList before = storedRecords(folder.path(), schema::kMainFile, table);
     QVERIFY(!before.isEmpty());
 
-    auto* launcher = new frmbegin;
+    auto launcher = std::make_unique<frmbegin>();
     launcher->show();
-    QWidget* w = nullptr;
+    std::unique_ptr<QWidget> w;
     if (window == "Frmxue")
-        w = new reading::Frmxue;
+        w = std::make_unique<reading::Frmxue>();
     else
-        w = new editors::frmcaozuo;
+        w = std::make_unique<editors::frmcaozuo>();
     w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(QTest::qWaitForWindowExposed(w.get()));
     if (window == "Frmxue") {
-        typeIntoTheArticle(w);
+        typeIntoTheArticle(w.get());
     } else if (newRecord) {
-        test::click(test::control(w, "cmdAdd")); // a blank form
-        typeInto(test::control(w, "Text11"), kEdit);
+        test::click(test::control(w.get(), "cmdAdd")); // a blank form
+        typeInto(test::control(w.get(), "Text11"), kEdit);
     } else {
-        typeInto(test::control(w, "RichTextBox1"), kEdit);
+        typeInto(test::control(w.get(), "RichTextBox1"), kEdit);
     }
     QVERIFY2(dialogs->boxes.isEmpty(), qPrintable(dialogs->boxes.value(0).text));
 
     const QDateTime started = QDateTime::currentDateTime().addSecs(-1);
-    QSignalSpy ends(launcher, &frmbegin::programEnds);
+    QSignalSpy ends(launcher.get(), &frmbegin::programEnds);
     {
         LockedFile lock(folder.file(QStringLiteral("data/") + schema::kMainFile));
         QVERIFY(lock.locked());
-        auto* c = test::control(launcher, control);
+        auto* c = test::control(launcher.get(), control);
         QVERIFY(c);
         QTest::mouseClick(launcher->windowHandle(), Qt::LeftButton, {},
-                          c->mapTo(launcher, c->rect().center()));
+                          c->mapTo(launcher.get(), c->rect().center()));
         // The file refused the write; every window is gone from the screen.
         QVERIFY(!w->isVisible() && !launcher->isVisible());
     }
@@ -328,12 +329,12 @@ void TestEnding::launcherEndingKeepsARefusedEditInARecoveryFile() {
                  dialogs->boxes[0].text.contains(recovery),
              qPrintable(dialogs->boxes[0].text));
     QCOMPARE(dialogs->boxes[0].icon, MsgIcon::Exclamation);
-    QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(ends.size(), 1, frmbegin::kFarewellCapMs + 2000);
 
     // Handed over to the file, not kept: the windows going later write
     // nothing now that the file takes writes again, so nothing comes twice.
-    delete w;
-    delete launcher;
+    w.reset();
+    launcher.reset();
     QCOMPARE(storedRecords(folder.path(), schema::kMainFile, table), before);
     QCOMPARE(dialogs->boxes.size(), 1);
 }
