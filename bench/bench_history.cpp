@@ -2,7 +2,8 @@
 // time from creating the window to its first paint, against the same window
 // over an empty record in the same run, and against the self-test window
 // with the delivered material. Prints the times and the ratios (goal: the
-// full history opens within 2x the self-test window).
+// full history, opened from the self-test window as the program opens it,
+// within 1.5x the self-test window).
 //
 //   bench_history [runs]
 
@@ -119,11 +120,35 @@ int main(int argc, char** argv) {
         if (i)
             full.push_back(f);
     }
+    // As the program opens it: from the self-test window, which holds the
+    // record open (and checked) already.
+    std::vector<double> selftestFull, fromSelftest;
+    for (int i = 0; i <= runs; ++i) {
+        QElapsedTimer t;
+        t.start();
+        auto* lian = new selftest::Frmlian;
+        lian->show();
+        QApplication::processEvents();
+        const double l = t.nsecsElapsed() / 1e6;
+        const double f = openMs<selftest::Frmchengji>();
+        delete lian;
+        QApplication::processEvents();
+        if (i) {
+            selftestFull.push_back(l);
+            fromSelftest.push_back(f);
+        }
+    }
     const double s = median(selftest), e = median(empty), f = median(full);
-    std::printf("self-test window (delivered material): %8.1f ms\n", s);
-    std::printf("history window, empty record:          %8.1f ms\n", e);
-    std::printf("history window, 10,000 tests:          %8.1f ms\n", f);
-    std::printf("ratio full / empty history:            %8.2f\n", f / e);
-    std::printf("ratio full history / self-test window: %8.2f (goal <= 2)\n", f / s);
+    const double sf = median(selftestFull), h = median(fromSelftest);
+    std::printf("self-test window (delivered material):    %8.1f ms\n", s);
+    std::printf("self-test window, 10,000 tests recorded:  %8.1f ms\n", sf);
+    std::printf("history window, empty record:             %8.1f ms\n", e);
+    std::printf("history window, 10,000 tests, alone:      %8.1f ms\n", f);
+    std::printf("history window, 10,000 tests, opened from the self-test window: %8.1f ms\n", h);
+    std::printf("ratio full / empty history:               %8.2f\n", f / e);
+    std::printf("ratio full history (alone) / self-test window: %8.2f\n", f / s);
+    std::printf("ratio full history (from the self-test window) / self-test window: %8.2f "
+                "(goal <= 1.5)\n",
+                h / s);
     return 0;
 }

@@ -10,6 +10,9 @@
 #include "reading/frmsearch.h"
 #include "reading/frmxue.h"
 #include "search/frmsousuo.h"
+#include "selftest/answerview.h"
+#include "selftest/frmchengji.h"
+#include "selftest/frmhuigu.h"
 #include "selftest/frmlian.h"
 #include "ui/windows.h"
 #include "utilities/frmabout.h"
@@ -22,6 +25,9 @@ void registerAllWindows() {
     // One line per window: ui::registerWindow("Name", [] { return new Name; });
     ui::registerWindow(QStringLiteral("Frmxue"), [] { return new reading::Frmxue; });
     ui::registerWindow(QStringLiteral("Frmlian"), [] { return new selftest::Frmlian; });
+    ui::registerWindow(QStringLiteral("Frmchengji"), [] { return new selftest::Frmchengji; });
+    ui::registerWindow(QStringLiteral("Frmhuigu"), [] { return new selftest::Frmhuigu; });
+    ui::registerWindow(QStringLiteral("Frmdaan"), [] { return new selftest::Frmdaan; });
     ui::registerWindow(QStringLiteral("frmTip"), [] { return new utilities::frmTip; });
     ui::registerWindow(QStringLiteral("frmAbout"), [] { return new utilities::frmAbout; });
     ui::registerWindow(QStringLiteral("Frmqichen"), [] { return new utilities::Frmqichen; });

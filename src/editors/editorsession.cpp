@@ -1,6 +1,9 @@
 #include "editorsession.h"
 
 #include "store/dataconnection.h"
+#include "store/schema.h"
+
+#include <QRegularExpression>
 
 namespace yz::editors {
 
@@ -32,6 +35,29 @@ const std::vector<QuestionType>& questionTypes() {
          QStringLiteral("^_^ 输入不完整，请注意检查！")},
     };
     return types;
+}
+
+QString explainedLetter(const QString& explanation) {
+    // Full-width letters and blanks are what a Chinese input method types.
+    static const QRegularExpression named(QStringLiteral("^选[\\s　]*([A-Da-dＡ-Ｄａ-ｄ])"));
+    const auto m = named.match(explanation.trimmed());
+    if (!m.hasMatch())
+        return {};
+    const QChar c = m.captured(1).at(0);
+    const char16_t u = c.unicode();
+    if (u >= u'Ａ' && u <= u'Ｄ')
+        return QString(QChar(u - u'Ａ' + 'A'));
+    if (u >= u'ａ' && u <= u'ｄ')
+        return QString(QChar(u - u'ａ' + 'A'));
+    return QString(c.toUpper());
+}
+
+std::optional<QString> explanationMismatch(const QString& explanation, const QString& answer) {
+    const QString letter = explainedLetter(explanation);
+    if (letter.isEmpty() || !schema::choiceAnswers().contains(answer) || letter == answer)
+        return std::nullopt;
+    return QStringLiteral("^_^ 解析写的是“选%1”，参考答案却是“%2”，请注意检查！")
+        .arg(letter, answer);
 }
 
 bool EditorSession::showsBlankForm() const {

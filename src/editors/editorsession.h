@@ -49,6 +49,17 @@ struct QuestionType {
 };
 const std::vector<QuestionType>& questionTypes();
 
+// The explanation of a multiple-choice question names its answer first
+// ("选B。……"). The user's own explanations are free text of any length, but
+// one that names another letter than the answer would teach the wrong
+// answer: the warning to show for it, nullopt when the explanation names no
+// letter, names the answer, or the answer is no letter A to D (that fault is
+// the answer's own).
+std::optional<QString> explanationMismatch(const QString& explanation, const QString& answer);
+// The letter an explanation names at its start ("选B", "选 Ｂ。", "选b"), in
+// capitals; empty when it names none.
+QString explainedLetter(const QString& explanation);
+
 // The editing steps on one connection. Each step that writes reports whether
 // the engine took it; a refused write changes nothing the user sees and keeps
 // what was typed, ready to be written again.

@@ -43,7 +43,7 @@ EditorWindow::EditorWindow(const QString& name, QWidget* parent)
     // An empty table shows a blank form, and every arrow keeps it one.
     Data1->setAddNewWhenEmpty(true);
     connect(Data1, &DataConnection::leaving, this, [this](DataConnection::Action, bool& stay) {
-        if (!mayLeaveNewRecord())
+        if (!mayLeaveRecord())
             stay = true;
     });
     ui::askWhichVersionToKeep(Data1);
@@ -72,6 +72,19 @@ bool EditorWindow::mayLeaveNewRecord() {
         return false;
     Data1->cancelUpdate();
     return true;
+}
+
+bool EditorWindow::mayLeaveRecord() {
+    if (!mayLeaveNewRecord())
+        return false;
+    if (!Data1->isDirty())
+        return true;
+    const std::optional<QString> warning = writeWarning();
+    if (!warning)
+        return true;
+    return dialogs().messageBox(*warning +
+                                    QStringLiteral("\n\n返回修改吗？\n（选“否”将照样保存。）"),
+                                MsgButtons::YesNo, MsgIcon::Exclamation) == MsgResult::No;
 }
 
 EditorWindow::OperationButtons EditorWindow::buildOperations(QWidget* parent,
@@ -127,7 +140,7 @@ void EditorWindow::leaveTo(const QString& window) {
 }
 
 void EditorWindow::closeEvent(QCloseEvent* event) {
-    if (!mayLeaveNewRecord() || !ui::writeBeforeClosing({Data1})) {
+    if (!mayLeaveRecord() || !ui::writeBeforeClosing({Data1})) {
         event->ignore();
         return;
     }

@@ -57,6 +57,10 @@ public:
     // The message of the add button's checks for what the form shows now;
     // nullopt when the form is complete.
     virtual std::optional<QString> incompleteMessage() const = 0;
+    // A warning about the edits about to be written (they contradict one
+    // another); nullopt when there is none. The user may go back to the form
+    // or have them written as they are.
+    virtual std::optional<QString> writeWarning() const { return std::nullopt; }
 
 protected:
     EditorWindow(const QString& name, QWidget* parent);
@@ -66,6 +70,9 @@ protected:
     // filled in part of, or the user chose to discard that record (it is
     // dropped). False when the user goes back to it.
     bool mayLeaveNewRecord();
+    // mayLeaveNewRecord(), then the write warning: true when the edits may be
+    // written (or were dropped), false when the user goes back to the form.
+    bool mayLeaveRecord();
     // Writes what is pending and lets go of the file while the window is
     // still whole; each editor's destructor calls it first.
     void closeConnection();

@@ -250,6 +250,24 @@ void frmshiti::buildQuestionFrame(QWidget* frame1) {
         setBackColour(w, typeColour(0));
         w->setEnabled(false);
     }
+
+    // The explanation of a multiple-choice question, whose answer is one
+    // letter: its panel covers the lower part of the answer box, which keeps
+    // its place and shows its first line above the panel.
+    Picturejiexi = new QWidget(Frame3);
+    Picturejiexi->setObjectName(QStringLiteral("Picturejiexi"));
+    Picturejiexi->setAutoFillBackground(true);
+    place(Picturejiexi, 120, 2880, 5940, 1305);
+    lbljiexi = ui::makeLabel(Picturejiexi, QStringLiteral("lbljiexi"), QStringLiteral("解析："));
+    lbljiexi->setFont(plain);
+    ui::setTextColor(lbljiexi, ui::buttonText());
+    lbljiexi->setToolTip(QStringLiteral("以“选X。”开头，写明为什么选它；可以不填"));
+    place(lbljiexi, 0, 75, 600, 270);
+    txtjiexi = text(schema::kExplanationField, QStringLiteral("txtjiexi"));
+    txtjiexi->setParent(Picturejiexi);
+    place(txtjiexi, 600, 0, 5340, 1305);
+    setBackColour(static_cast<QWidget*>(txtjiexi), typeColour(0));
+    txtjiexi->setEnabled(false);
 }
 
 void frmshiti::buildHoverLooks() {
@@ -300,6 +318,8 @@ void frmshiti::load() {
     Combo1->addItems(schema::difficulties());
     Combo1->setEditText(schema::difficulties().first());
     Data1->setDatabaseName(dataFile(schema::kQuestionsFile));
+    // A multiple-choice question's explanation is edited and written with it.
+    Data1->setCompanionFields(true);
     Data1->setRecordSource(questionTypes().front().caption);
     // The connection opens as loading finishes: the disabled controls show the
     // first multiple-choice question.
@@ -314,7 +334,7 @@ void frmshiti::chooseType(int index) {
     // A question typed into the form is written before the table changes; if
     // the file refuses it, or the user goes back to an incomplete new
     // question, the form stays on its type with the text in place.
-    if (!mayLeaveNewRecord() || !session_.writePending()) {
+    if (!mayLeaveRecord() || !session_.writePending()) {
         const QSignalBlocker block(Option1[size_t(index)]);
         for (QRadioButton* o : Option1)
             o->setAutoExclusive(false);
@@ -337,8 +357,30 @@ void frmshiti::chooseType(int index) {
     check();
     for (QWidget* w : std::initializer_list<QWidget*>{txtnr, txtdaan, Combo1, Combo2})
         setBackColour(w, typeColour(index));
+    showExplanationFor(index);
     StatusBar1->setText(2, QStringLiteral("正在添加试题类型:") + type.caption);
     showStoredCount();
+}
+
+void frmshiti::showExplanationFor(int type) {
+    Picturejiexi->setVisible(type <= 0);
+    // A file whose explanation table has another shape is not written here.
+    const bool editable = type == 0 && Data1->hasField(schema::kExplanationField);
+    txtjiexi->setEnabled(editable);
+    txtjiexi->setToolTip(
+        type == 0 && !editable
+            ? QStringLiteral("这个题库文件的解析表与本程序的不同，不能在这里编辑解析")
+            : QString());
+}
+
+std::optional<QString> frmshiti::writeWarning() const {
+    if (!Data1->hasField(schema::kExplanationField))
+        return std::nullopt;
+    const QStringList edited = Data1->pendingEdit().fields;
+    if (!edited.contains(QStringLiteral("答案")) && !edited.contains(schema::kExplanationField))
+        return std::nullopt;
+    return explanationMismatch(Data1->value(schema::kExplanationField).toString(),
+                               Data1->value(QStringLiteral("答案")).toString());
 }
 
 void frmshiti::check() {

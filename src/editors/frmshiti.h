@@ -32,6 +32,8 @@ public:
     int chosenType() const { return chosenType_; }
     QString statusText(int panel) const;
     std::optional<QString> incompleteMessage() const override;
+    // An explanation that names another letter than the answer.
+    std::optional<QString> writeWarning() const override;
 
 protected:
     void closing() override;
@@ -49,6 +51,9 @@ private:
     void clearOrAdd();
     void deleteQuestion();
     void showStoredCount();
+    // The explanation is a multiple-choice question's only: shown for 选择题
+    // (greyed until the type is chosen), hidden for the other two.
+    void showExplanationFor(int type);
 
     int chosenType_ = -1;
 
@@ -58,6 +63,9 @@ private:
     ui::BoundComboBox* Combo2 = nullptr;  // 属性
     ui::BoundTextEdit* txtnr = nullptr;   // 内容
     ui::BoundTextEdit* txtdaan = nullptr; // 答案
+    QWidget* Picturejiexi = nullptr;      // the explanation's panel
+    QLabel* lbljiexi = nullptr;
+    ui::BoundTextEdit* txtjiexi = nullptr; // 解析, in the companion table
     std::array<QRadioButton*, 3> Option1{};
     std::array<QLabel*, 4> lblLabels{};
     QLabel* Label4 = nullptr;

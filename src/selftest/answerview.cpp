@@ -112,6 +112,14 @@ void AnswerView::showQuestion(qint64 number, const std::optional<QString>& chose
     explanation_->setPlainText(text);
 }
 
+void AnswerView::setExplanationHeight(int twips) {
+    explanationHeight_ = twips;
+    const int height = 4260 - 990 + twips;
+    place(frame_, 0, 0, 4920, height);
+    place(explanation_, 120, 3150, 4680, twips);
+    setFixedSize(ui::twipsRect(0, 0, 4920, height).size());
+}
+
 Frmdaan::Frmdaan(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("Frmdaan"));
     setWindowTitle(QStringLiteral("百炼成钢          ★题目与答案★"));
@@ -123,8 +131,6 @@ Frmdaan::Frmdaan(QWidget* parent) : QWidget(parent) {
 }
 
 void showInAnswerView(qint64 number) {
-    if (!ui::isRegistered(QStringLiteral("Frmdaan")))
-        ui::registerWindow(QStringLiteral("Frmdaan"), [] { return new Frmdaan; });
     if (auto* w = ui::showWindowAs<Frmdaan>(QStringLiteral("Frmdaan")))
         w->view()->showQuestion(number);
 }

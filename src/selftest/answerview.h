@@ -26,6 +26,9 @@ public:
     void showQuestion(qint64 number, const std::optional<QString>& chosen = std::nullopt,
                       const QString& fingerprint = {});
     qint64 number() const { return number_; }
+    // Makes the explanation's box this many twips high (990 at first); the
+    // view grows or shrinks by the difference.
+    void setExplanationHeight(int twips);
 
 private:
     qint64 number_ = 0;
@@ -38,6 +41,7 @@ private:
     QLabel* feedback_ = nullptr;
     QLabel* explanationCaption_ = nullptr;
     QPlainTextEdit* explanation_ = nullptr;
+    int explanationHeight_ = 990;
 };
 
 // The answer view in a window of its own, in the self-test's look.

@@ -25,6 +25,7 @@
 #include <QValueAxis>
 
 #include <cmath>
+#include <optional>
 
 namespace yz::selftest {
 namespace {
@@ -175,6 +176,10 @@ Frmchengji::Frmchengji(QWidget* parent) : QWidget(parent) {
     place(status, 0, 6600 - 480 - 330, 8130 - 120, 330);
 
     connect(filter_, &QComboBox::currentIndexChanged, this, [this] { reload(); });
+    connect(tabs_, &QTabWidget::currentChanged, this, [this] {
+        if (statsStale_ && tabs_->currentWidget() == statsPage_)
+            fillStats();
+    });
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
     record_ = std::make_unique<StudyRecord>(dataFile(kRecordFile));
@@ -261,7 +266,9 @@ void Frmchengji::reload() {
             shown.push_back(t);
     model_->setTests(std::move(shown));
     fillChart();
-    fillStats();
+    statsStale_ = true;
+    if (tabs_->currentWidget() == statsPage_)
+        fillStats();
 }
 
 // Each series gets its points in one replace: adding 10,000 points one by one
@@ -272,31 +279,27 @@ void Frmchengji::fillChart() {
     for (auto& [series, rows] : seriesRows_)
         rows.clear();
     double top = 0;
-    QDateTime first, last;
+    // In milliseconds: a local time converts to them at every comparison.
+    std::optional<qint64> earliest, latest;
     for (int row = 0; row < model_->rowCount(); ++row) {
         const TestEntry& t = model_->test(row);
         const int i = int(names.indexOf(t.settings.textbook));
         if (i < 0)
             continue;
-        points[size_t(i)].append(
-            QPointF(double(t.settings.start.toMSecsSinceEpoch()), t.perMinute()));
+        const qint64 ms = t.settings.start.toMSecsSinceEpoch();
+        points[size_t(i)].append(QPointF(double(ms), t.perMinute()));
         seriesRows_[size_t(i)].second.push_back(row);
         top = std::max(top, t.perMinute());
-        if (!first.isValid() || t.settings.start < first)
-            first = t.settings.start;
-        if (!last.isValid() || t.settings.start > last)
-            last = t.settings.start;
+        earliest = std::min(earliest.value_or(ms), ms);
+        latest = std::max(latest.value_or(ms), ms);
     }
-    // A marker on every point is drawn one by one: shown while a line holds
-    // few enough tests to tell them apart.
-    qsizetype most = 0;
-    for (size_t i = 0; i < seriesRows_.size(); ++i) {
-        seriesRows_[i].first->setPointsVisible(points[i].size() <= 200);
-        seriesRows_[i].first->replace(points[i]);
-        most = std::max(most, points[i].size());
+    QDateTime first, last;
+    if (earliest) {
+        first = QDateTime::fromMSecsSinceEpoch(*earliest);
+        last = QDateTime::fromMSecsSinceEpoch(*latest);
     }
-    // Smoothing thousands of segments costs more than it shows.
-    chartView_->setRenderHint(QPainter::Antialiasing, most <= 200);
+    // The axes first: each change of their ranges maps every point of every
+    // series again.
     auto* x = qobject_cast<QDateTimeAxis*>(chart_->axes(Qt::Horizontal).value(0));
     auto* y = qobject_cast<QValueAxis*>(chart_->axes(Qt::Vertical).value(0));
     if (!first.isValid()) {
@@ -310,9 +313,20 @@ void Frmchengji::fillChart() {
     x->setRange(first, last);
     x->setFormat(first.daysTo(last) > 300 ? QStringLiteral("yyyy-MM") : QStringLiteral("MM-dd"));
     y->setRange(0, std::max(20.0, std::ceil(top / 20.0) * 20.0));
+    // A marker on every point is drawn one by one: shown while a line holds
+    // few enough tests to tell them apart.
+    qsizetype most = 0;
+    for (size_t i = 0; i < seriesRows_.size(); ++i) {
+        seriesRows_[i].first->setPointsVisible(points[i].size() <= 200);
+        seriesRows_[i].first->replace(points[i]);
+        most = std::max(most, points[i].size());
+    }
+    // Smoothing thousands of segments costs more than it shows.
+    chartView_->setRenderHint(QPainter::Antialiasing, most <= 200);
 }
 
 void Frmchengji::fillStats() {
+    statsStale_ = false;
     while (QLayoutItem* item = statsLayout_->takeAt(0)) {
         delete item->widget();
         delete item;
@@ -388,8 +402,6 @@ QString Frmchengji::hoverText() const {
 }
 
 Frmchengji* showHistory() {
-    if (!ui::isRegistered(QStringLiteral("Frmchengji")))
-        ui::registerWindow(QStringLiteral("Frmchengji"), [] { return new Frmchengji; });
     return ui::showWindowAs<Frmchengji>(QStringLiteral("Frmchengji"));
 }
 

@@ -91,6 +91,9 @@ private:
     QLabel* hover_ = nullptr;
     QWidget* statsPage_ = nullptr;
     QVBoxLayout* statsLayout_ = nullptr;
+    // The statistics read every answer: read when their tab is first shown
+    // after a reload, not while the window opens.
+    bool statsStale_ = true;
     // Each series' points, as rows of the model.
     std::vector<std::pair<QLineSeries*, std::vector<int>>> seriesRows_;
 };

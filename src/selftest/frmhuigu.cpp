@@ -56,10 +56,19 @@ Frmhuigu::Frmhuigu(QWidget* parent) : QWidget(parent) {
     for (int c : {Number, Chosen, Right, Verdict})
         list_->setColumnWidth(c, ui::px(480));
     list_->setColumnWidth(Textbook, ui::px(1050));
+    // A column of a few pixels, past the list's edge, shows no explanation:
+    // the answer view beside the list shows the picked row's in full.
+    list_->setColumnHidden(Explanation, true);
+    list_->horizontalHeader()->setStretchLastSection(false);
+    list_->horizontalHeader()->setSectionResizeMode(Verdict, QHeaderView::Stretch);
     place(list_, 120, 450, 2940, 4800);
 
+    // The picked question's explanation is read here, in a box tall enough
+    // for the longest one (150 characters) without scrolling; the list is
+    // too narrow to show it.
     view_ = new AnswerView(this);
     view_->move(ui::px(3120), ui::px(390));
+    view_->setExplanationHeight(2100);
 
     drillButton_ = ui::makeButton(this, QStringLiteral("Cmdchonglian"), QStringLiteral("错题重练"),
                                   QStringLiteral("只练本次答错、仍在错题本中的题"));
@@ -114,7 +123,8 @@ void Frmhuigu::showTest(const StudyRecord& record, qint64 test,
             auto* item = new QTableWidgetItem(cells[c]);
             if (c == Verdict)
                 item->setForeground(a.right ? kRightColour : kWrongColour);
-            if (c == Explanation)
+            // Hovering any cell of the row shows the explanation whole.
+            if (!explanation.isEmpty())
                 item->setToolTip(explanation);
             if (c != Explanation && c != Textbook)
                 item->setTextAlignment(Qt::AlignCenter);
@@ -147,8 +157,6 @@ void Frmhuigu::showRow(int row) {
 
 Frmhuigu* showReview(const StudyRecord& record, qint64 test,
                      std::function<void(const std::vector<qint64>&)> drill) {
-    if (!ui::isRegistered(QStringLiteral("Frmhuigu")))
-        ui::registerWindow(QStringLiteral("Frmhuigu"), [] { return new Frmhuigu; });
     auto* w = ui::showWindowAs<Frmhuigu>(QStringLiteral("Frmhuigu"));
     if (w)
         w->showTest(record, test, std::move(drill));

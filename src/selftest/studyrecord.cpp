@@ -57,6 +57,25 @@ bool useWriteAheadLog(Database& db) {
            db.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
 }
 
+// Handles of record files that passed the damage check. The check reads
+// every page of the file (about a second for 10,000 tests); while the program
+// holds the handle open, every write to the file is one of its own
+// transactions, so a second window on the same record does not check again.
+std::vector<std::weak_ptr<Database>>& checkedHandles() {
+    static std::vector<std::weak_ptr<Database>> handles;
+    return handles;
+}
+bool wasChecked(const std::shared_ptr<Database>& db) {
+    auto& handles = checkedHandles();
+    std::erase_if(handles, [](const std::weak_ptr<Database>& h) { return h.expired(); });
+    return std::any_of(handles.begin(), handles.end(),
+                       [&](const std::weak_ptr<Database>& h) { return h.lock() == db; });
+}
+void markChecked(const std::shared_ptr<Database>& db) {
+    if (!wasChecked(db))
+        checkedHandles().push_back(db);
+}
+
 std::shared_ptr<Database> openQuestions(const QString& questionFile) {
     DataFailure failure;
     return Database::open(questionFile, &failure);
@@ -239,10 +258,15 @@ bool StudyRecord::createTables(const std::shared_ptr<Database>& db) {
 bool StudyRecord::looksLikeRecord() {
     if (!db_)
         return false;
-    Statement check(*db_, QStringLiteral("PRAGMA quick_check"));
-    if (!check.step() || check.value(0).toString() != QLatin1String("ok"))
+    if (!wasChecked(db_)) {
+        Statement check(*db_, QStringLiteral("PRAGMA quick_check"));
+        if (!check.step() || check.value(0).toString() != QLatin1String("ok"))
+            return false;
+    }
+    if (!db_->hasTable(QStringLiteral("测试")) || !db_->hasTable(QStringLiteral("作答")))
         return false;
-    return db_->hasTable(QStringLiteral("测试")) && db_->hasTable(QStringLiteral("作答"));
+    markChecked(db_);
+    return true;
 }
 
 // The damaged file keeps its content under a name of its own beside the new
@@ -335,20 +359,61 @@ namespace {
 const QString kTestColumns =
     QStringLiteral("编号, 开始, 限时, 教材, 难度, 出题, 作答, 答对, 得分, 等级, 评语");
 
+// Reads tests one row at a time: every text once per distinct value (a
+// record of 10,000 tests holds a handful of text books, orders and verdicts),
+// and the time without a format string.
+class TestReader {
+public:
+    TestEntry read(const Statement& st) {
+        TestEntry e;
+        e.id = st.int64(0);
+        e.settings.start = time(st, 1);
+        e.settings.limitSeconds = st.real(2);
+        e.settings.textbook = text(st.utf8(3));
+        e.settings.difficulty = text(st.utf8(4));
+        e.settings.order = text(st.utf8(5));
+        e.answered = int(st.int64(6));
+        e.right = int(st.int64(7));
+        e.score = int(st.int64(8));
+        e.band = int(st.int64(9));
+        e.verdict = text(st.utf8(10));
+        return e;
+    }
+
+private:
+    QString text(QByteArrayView utf8) {
+        const QByteArray key = utf8.toByteArray();
+        auto it = texts_.constFind(key);
+        if (it == texts_.constEnd())
+            it = texts_.insert(key, QString::fromUtf8(utf8));
+        return *it;
+    }
+    // "yyyy-MM-ddTHH:mm:ss", as the record writes it; anything else as ISO text.
+    static QDateTime time(const Statement& st, int col) {
+        const QByteArrayView v = st.utf8(col);
+        const auto digits = [&](int from, int count) {
+            int n = 0;
+            for (int i = from; i < from + count; ++i) {
+                if (v[i] < '0' || v[i] > '9')
+                    return -1;
+                n = n * 10 + (v[i] - '0');
+            }
+            return n;
+        };
+        if (v.size() == 19 && v[4] == '-' && v[7] == '-' && v[10] == 'T' && v[13] == ':' &&
+            v[16] == ':') {
+            const QDate d(digits(0, 4), digits(5, 2), digits(8, 2));
+            const QTime t(digits(11, 2), digits(14, 2), digits(17, 2));
+            if (d.isValid() && t.isValid())
+                return QDateTime(d, t);
+        }
+        return timeOf(st.value(col));
+    }
+    QHash<QByteArray, QString> texts_;
+};
+
 TestEntry readTest(const Statement& st) {
-    TestEntry e;
-    e.id = st.int64(0);
-    e.settings.start = timeOf(st.value(1));
-    e.settings.limitSeconds = st.value(2).toDouble();
-    e.settings.textbook = st.value(3).toString();
-    e.settings.difficulty = st.value(4).toString();
-    e.settings.order = st.value(5).toString();
-    e.answered = int(st.int64(6));
-    e.right = int(st.int64(7));
-    e.score = int(st.int64(8));
-    e.band = int(st.int64(9));
-    e.verdict = st.value(10).toString();
-    return e;
+    return TestReader().read(st);
 }
 } // namespace
 
@@ -369,8 +434,9 @@ std::vector<TestEntry> StudyRecord::finishedTests() const {
     Statement st(*db_, QStringLiteral("SELECT %1 FROM 测试 WHERE 结束 IS NOT NULL "
                                       "ORDER BY 开始, 编号")
                            .arg(kTestColumns));
+    TestReader reader;
     while (st.step())
-        out.push_back(readTest(st));
+        out.push_back(reader.read(st));
     return out;
 }
 

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace yz {
@@ -54,7 +55,7 @@ int characters(const QString& text) {
 // A write the file did not take: a value a field refuses (its length limit), or
 // a file that cannot be written (read-only file or folder, full disk, in use).
 // what says which write, in words ("删除失败，记录没有删除").
-bool DataConnection::failWrite(const Statement& st, const QString& what) {
+DataFailure DataConnection::writeFailure(const Statement& st, const QString& what) const {
     const QString file = QDir::toNativeSeparators(databaseName_);
     if (st.constraintFailed()) {
         if (const schema::Table* t = schema::findTable(QFileInfo(databaseName_).fileName(), table_))
@@ -62,17 +63,22 @@ bool DataConnection::failWrite(const Statement& st, const QString& what) {
                 const auto e = edits_.constFind(f.name);
                 if (f.maxLength > 0 && e != edits_.constEnd() &&
                     characters(e->toString()) > f.maxLength)
-                    return fail(DataError::ValueRefused,
-                                QStringLiteral("%1：%2最多 %3 个字，现在是 %4 个字。")
-                                    .arg(what, f.name)
-                                    .arg(f.maxLength)
-                                    .arg(characters(e->toString())));
+                    return {DataError::ValueRefused,
+                            QStringLiteral("%1：%2最多 %3 个字，现在是 %4 个字。")
+                                .arg(what, f.name)
+                                .arg(f.maxLength)
+                                .arg(characters(e->toString()))};
             }
-        return fail(DataError::ValueRefused, QStringLiteral("%1：%2").arg(what, st.error()));
+        return {DataError::ValueRefused, QStringLiteral("%1：%2").arg(what, st.error())};
     }
-    return fail(
+    return {
         DataError::WriteFailed,
-        QStringLiteral("%1：%2。\n%3").arg(what, db_->writeFailureReason(st.resultCode()), file));
+        QStringLiteral("%1：%2。\n%3").arg(what, db_->writeFailureReason(st.resultCode()), file)};
+}
+
+bool DataConnection::failWrite(const Statement& st, const QString& what) {
+    const DataFailure f = writeFailure(st, what);
+    return fail(f.code, f.text);
 }
 
 // The record source as its table and keys query. A bare table name reads the
@@ -136,19 +142,8 @@ bool DataConnection::refresh() {
     }
     keysAscending_ = std::is_sorted(keys_.begin(), keys_.end());
 
-    // The fields by name, never "*": a table's hidden key is no field.
-    const QString t = quoteIdentifier(table_);
-    QStringList fields;
-    for (const QString& c : columns_)
-        fields << quoteIdentifier(c);
-    const QString list = fields.join(',');
-    readRange_ = std::make_unique<Statement>(
-        *db_, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
-                  .arg(list, t));
-    readKeys_ = std::make_unique<Statement>(
-        *db_, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
-                  .arg(list, t, QStringList(kBlock, QStringLiteral("?")).join(',')));
-    if (!readRange_->ok() || !readKeys_->ok())
+    findCompanions();
+    if (!prepareReads())
         return failRefresh(
             DataError::QueryFailed,
             QStringLiteral("无法读取表：%1（%2）")
@@ -156,6 +151,75 @@ bool DataConnection::refresh() {
     load(0, +1);
     emit refreshed();
     return true;
+}
+
+// A companion is taken only in the shape the program makes it: a table the
+// file holds with other fields is left alone, and so is one whose keys could
+// not be the record's (a table without 序号).
+void DataConnection::findCompanions() {
+    companions_.clear();
+    ownColumns_ = int(columns_.size());
+    const schema::Table* own = schema::findTable(QFileInfo(databaseName_).fileName(), table_);
+    if (!own || !schema::hasNumberField(*own) || keyColumn_.isEmpty())
+        return;
+    for (const schema::Table* t : schema::companionsOf(*own)) {
+        Companion c;
+        c.table = t->name;
+        for (const schema::Field& f : t->fields) {
+            if (f.kind == schema::FieldKind::Number)
+                c.key = f.name;
+            else
+                c.fields << f.name;
+        }
+        const QStringList held = db_->columns(c.table);
+        c.inFile = !held.isEmpty();
+        if (c.key.isEmpty() || (c.inFile && !held.contains(c.key)) ||
+            std::any_of(c.fields.begin(), c.fields.end(), [&](const QString& f) {
+                return columns_.contains(f) || (c.inFile && !held.contains(f));
+            }))
+            continue;
+        if (companionFields_)
+            columns_ << c.fields;
+        companions_.push_back(std::move(c));
+    }
+}
+
+const DataConnection::Companion* DataConnection::companionOf(const QString& field) const {
+    const int c = column(field);
+    if (c < ownColumns_)
+        return nullptr;
+    for (const Companion& companion : companions_)
+        if (companion.fields.contains(field))
+            return &companion;
+    return nullptr;
+}
+
+QString DataConnection::fieldExpression(const QString& field) const {
+    const Companion* c = companionOf(field);
+    if (!c)
+        return quoteIdentifier(field);
+    if (!c->inFile)
+        return QStringLiteral("NULL");
+    return QStringLiteral("(SELECT %1 FROM %2 WHERE %2.%3 = %4.rowid)")
+        .arg(quoteIdentifier(field), quoteIdentifier(c->table), quoteIdentifier(c->key),
+             quoteIdentifier(table_));
+}
+
+// The fields by name, never "*": a table's hidden key is no field.
+bool DataConnection::prepareReads() {
+    dropBlock();
+    const QString t = quoteIdentifier(table_);
+    QStringList fields;
+    for (const QString& c : columns_)
+        fields << fieldExpression(c);
+    const QString list = fields.join(',');
+    readRange_ = std::make_unique<Statement>(
+        *db_, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid BETWEEN ? AND ? ORDER BY rowid")
+                  .arg(list, t));
+    readKeys_ = std::make_unique<Statement>(
+        *db_, QStringLiteral("SELECT rowid, %1 FROM %2 WHERE rowid IN (%3)")
+                  .arg(list, t, QStringList(kBlock, QStringLiteral("?")).join(',')));
+    return readRange_->ok() && readKeys_->ok();
 }
 
 // A connection whose record source failed holds no file and no records: every
@@ -174,6 +238,8 @@ void DataConnection::release() {
     table_.clear();
     keyColumn_.clear();
     columns_.clear();
+    companions_.clear();
+    ownColumns_ = 0;
     keys_.clear();
     setNoRecord();
 }
@@ -312,24 +378,58 @@ bool DataConnection::leaveRecord(Action action) {
 // Writes the edit buffer: an update of the current record, or the insert of
 // the new one. A value the file refuses keeps the edits and the record current
 // (the move is cancelled); a record that another window deleted drops them.
+// Companion fields are written in the same transaction as the record's own.
 bool DataConnection::writeEdits() {
     safekeeping::beforeWrite(*db_);
     QStringList fields = edits_.keys();
     fields.sort();
+    QStringList own, companion;
+    for (const QString& f : fields)
+        (companionOf(f) ? companion : own) << f;
+    const bool together = !companion.isEmpty();
+    bool created = false;
+    // A companion table made by this write is read from now on.
+    const auto madeCompanions = [this, &created] {
+        if (!created)
+            return;
+        for (Companion& c : companions_)
+            c.inFile = db_->hasTable(c.table);
+        prepareReads();
+    };
+    const auto refuse = [this, together](const DataFailure& f) {
+        undoTogether(together);
+        return fail(f.code, f.text);
+    };
     if (adding_) {
+        const QString what = QStringLiteral("保存失败，新记录没有添加");
         QStringList names, marks;
-        for (const QString& f : fields) {
+        for (const QString& f : own) {
             names << quoteIdentifier(f);
             marks << QStringLiteral("?");
         }
-        Statement insert(*db_, QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                   .arg(quoteIdentifier(table_), names.join(','), marks.join(',')));
-        for (int i = 0; i < fields.size(); ++i)
-            insert.bind(i + 1, edits_.value(fields[i]));
-        insert.step();
-        if (insert.failed())
-            return failWrite(insert, QStringLiteral("保存失败，新记录没有添加"));
-        const Bookmark key = db_->lastInsertRowid();
+        beginTogether(together);
+        Bookmark key = 0;
+        {
+            Statement insert(
+                *db_,
+                own.isEmpty()
+                    ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(quoteIdentifier(table_))
+                    : QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                          .arg(quoteIdentifier(table_), names.join(','), marks.join(',')));
+            for (int i = 0; i < own.size(); ++i)
+                insert.bind(i + 1, edits_.value(own[i]));
+            insert.step();
+            if (insert.failed())
+                return refuse(writeFailure(insert, what));
+            key = db_->lastInsertRowid();
+        }
+        if (together) {
+            if (const DataFailure f = writeCompanions(key, companion, what, created))
+                return refuse(f);
+            if (const DataFailure f = commitTogether(together, what))
+                return refuse(f);
+            madeCompanions();
+        }
         RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Added);
         keys_.push_back(key);
         dropBlock();
@@ -352,26 +452,47 @@ bool DataConnection::writeEdits() {
         edits_.clear();
         return true;
     }
+    const QString what = QStringLiteral("保存失败，所做的修改没有保存");
     const Bookmark key = keys_[size_t(index_)];
     bool kept = false;
     if (!resolveConflict(fields, key, kept))
         return kept;
-    QStringList sets;
-    for (const QString& f : fields)
-        sets << quoteIdentifier(f) + QStringLiteral(" = ?");
-    Statement update(*db_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
-                               .arg(quoteIdentifier(table_), sets.join(',')));
-    for (int i = 0; i < fields.size(); ++i)
-        update.bind(i + 1, edits_.value(fields[i]));
-    update.bindInt(fields.size() + 1, key);
-    update.step();
-    if (update.failed())
-        return failWrite(update, QStringLiteral("保存失败，所做的修改没有保存"));
-    if (db_->changes() == 0) {
+    beginTogether(together);
+    bool gone = false;
+    if (!own.isEmpty()) {
+        QStringList sets;
+        for (const QString& f : own)
+            sets << quoteIdentifier(f) + QStringLiteral(" = ?");
+        Statement update(*db_, QStringLiteral("UPDATE %1 SET %2 WHERE rowid = ?")
+                                   .arg(quoteIdentifier(table_), sets.join(',')));
+        for (int i = 0; i < own.size(); ++i)
+            update.bind(i + 1, edits_.value(own[i]));
+        update.bindInt(own.size() + 1, key);
+        update.step();
+        if (update.failed())
+            return refuse(writeFailure(update, what));
+        gone = db_->changes() == 0;
+    } else {
+        Statement there(
+            *db_, QStringLiteral("SELECT 1 FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
+        there.bindInt(1, key);
+        gone = !there.step();
+        if (there.failed())
+            return refuse(writeFailure(there, what));
+    }
+    if (gone) {
+        undoTogether(together);
         edits_.clear();
         fail(DataError::RecordDeleted,
              QStringLiteral("保存失败：记录已被删除，所做的修改无法保存。"));
         return true;
+    }
+    if (together) {
+        if (const DataFailure f = writeCompanions(key, companion, what, created))
+            return refuse(f);
+        if (const DataFailure f = commitTogether(together, what))
+            return refuse(f);
+        madeCompanions();
     }
     RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Changed);
     // The buffer becomes the record's stored values.
@@ -385,12 +506,107 @@ bool DataConnection::writeEdits() {
     return true;
 }
 
+void DataConnection::beginTogether(bool together) {
+    if (together)
+        db_->exec(QStringLiteral("SAVEPOINT yz_record"));
+}
+
+DataFailure DataConnection::commitTogether(bool together, const QString& what) {
+    if (!together)
+        return {};
+    DataFailure failure;
+    if (db_->exec(QStringLiteral("RELEASE yz_record"), &failure))
+        return {};
+    return {DataError::WriteFailed,
+            QStringLiteral("%1：%2。\n%3")
+                .arg(what, failure.text, QDir::toNativeSeparators(databaseName_))};
+}
+
+void DataConnection::undoTogether(bool together) {
+    if (!together)
+        return;
+    db_->exec(QStringLiteral("ROLLBACK TO yz_record"));
+    db_->exec(QStringLiteral("RELEASE yz_record"));
+}
+
+// A companion row holds the record's key and its texts; one whose texts are
+// all empty explains nothing and is removed. A table the file does not have
+// yet is made only for a text to put in it.
+DataFailure DataConnection::writeCompanions(Bookmark key, const QStringList& fields,
+                                            const QString& what, bool& created) {
+    const auto blank = [this](const QString& f) {
+        return edits_.value(f).toString().trimmed().isEmpty();
+    };
+    for (const Companion& c : companions_) {
+        QStringList mine;
+        for (const QString& f : fields)
+            if (c.fields.contains(f))
+                mine << f;
+        if (mine.isEmpty())
+            continue;
+        if (!c.inFile) {
+            if (std::all_of(mine.begin(), mine.end(), blank))
+                continue;
+            const schema::Table* t =
+                schema::findTable(QFileInfo(databaseName_).fileName(), c.table);
+            Statement create(*db_, schema::createStatement(*t));
+            create.step();
+            if (create.failed())
+                return writeFailure(create, what);
+            created = true;
+        }
+        const QString table = quoteIdentifier(c.table), keyField = quoteIdentifier(c.key);
+        QStringList sets, empty;
+        for (const QString& f : mine)
+            sets << quoteIdentifier(f) + QStringLiteral(" = ?");
+        for (const QString& f : c.fields)
+            empty << QStringLiteral("trim(coalesce(%1, ''), char(32, 9, 10, 13, 12288)) = ''")
+                         .arg(quoteIdentifier(f));
+        Statement row(
+            *db_, QStringLiteral("INSERT OR IGNORE INTO %1 (%2) VALUES (?)").arg(table, keyField));
+        row.bindInt(1, key);
+        row.step();
+        if (row.failed())
+            return writeFailure(row, what);
+        Statement update(
+            *db_,
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?").arg(table, sets.join(','), keyField));
+        for (int i = 0; i < mine.size(); ++i)
+            update.bind(i + 1, edits_.value(mine[i]));
+        update.bindInt(mine.size() + 1, key);
+        update.step();
+        if (update.failed())
+            return writeFailure(update, what);
+        Statement drop(*db_, QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3")
+                                 .arg(table, keyField, empty.join(QStringLiteral(" AND "))));
+        drop.bindInt(1, key);
+        drop.step();
+        if (drop.failed())
+            return writeFailure(drop, what);
+    }
+    return {};
+}
+
+DataFailure DataConnection::deleteCompanions(Bookmark key, const QString& what) {
+    for (const Companion& c : companions_) {
+        if (!c.inFile)
+            continue;
+        Statement del(*db_, QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                .arg(quoteIdentifier(c.table), quoteIdentifier(c.key)));
+        del.bindInt(1, key);
+        del.step();
+        if (del.failed())
+            return writeFailure(del, what);
+    }
+    return {};
+}
+
 // The fields about to be written, as the file holds them now, against what
 // this connection showed. A record deleted meanwhile is left to the update.
 bool DataConnection::resolveConflict(const QStringList& fields, Bookmark key, bool& kept) {
     QStringList names;
     for (const QString& f : fields)
-        names << quoteIdentifier(f);
+        names << fieldExpression(f);
     Statement now(*db_, QStringLiteral("SELECT %1 FROM %2 WHERE rowid = ?")
                             .arg(names.join(','), quoteIdentifier(table_)));
     now.bindInt(1, key);
@@ -509,12 +725,28 @@ bool DataConnection::deleteRecord() {
     const Bookmark key = keys_[size_t(index_)];
     if (const QString kept = safekeeping::beforeDelete(*db_, table_, key); !kept.isEmpty())
         return fail(DataError::WriteFailed, kept); // the record stays, and stays current
-    Statement del(*db_,
-                  QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
-    del.bindInt(1, key);
-    del.step();
-    if (del.failed()) // the record stays, and stays current
-        return failWrite(del, QStringLiteral("删除失败，记录没有删除"));
+    // The record and its companion rows go together, or neither does.
+    const QString what = QStringLiteral("删除失败，记录没有删除");
+    const bool together = std::any_of(companions_.begin(), companions_.end(),
+                                      [](const Companion& c) { return c.inFile; });
+    beginTogether(together);
+    DataFailure refused;
+    {
+        Statement del(
+            *db_, QStringLiteral("DELETE FROM %1 WHERE rowid = ?").arg(quoteIdentifier(table_)));
+        del.bindInt(1, key);
+        del.step();
+        if (del.failed())
+            refused = writeFailure(del, what);
+    }
+    if (!refused && together)
+        refused = deleteCompanions(key, what);
+    if (!refused)
+        refused = commitTogether(together, what);
+    if (refused) { // the record stays, and stays current
+        undoTogether(together);
+        return fail(refused.code, refused.text);
+    }
     RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Deleted);
     edits_.clear();
     keys_.erase(keys_.begin() + index_);
@@ -602,8 +834,10 @@ bool DataConnection::setValue(const QString& field, const QVariant& value) {
     const QVariant stored = c < values_.size() ? values_[c] : QVariant();
     // Typing back the stored text is no change; in a new record, whose fields
     // are all empty, neither is an emptied field.
+    // A companion text that is empty and one that is not there are the same.
     if (adding_ ? value.toString().isEmpty()
-                : stored.toString() == value.toString() && stored.isNull() == value.isNull())
+                : stored.toString() == value.toString() &&
+                      (stored.isNull() == value.isNull() || companionOf(field)))
         edits_.remove(field);
     else
         edits_.insert(field, value);
@@ -652,7 +886,7 @@ bool DataConnection::findFirst(const QString& criterion) {
     // The engine scans the table with the pattern bound as a parameter; the
     // first match in the connection's order wins.
     Statement scan(*db_, QStringLiteral("SELECT rowid FROM %1 WHERE yz_like(%2, ?) ORDER BY rowid")
-                             .arg(quoteIdentifier(table_), quoteIdentifier(field)));
+                             .arg(quoteIdentifier(table_), fieldExpression(field)));
     scan.bindText(1, m.captured(2).toUtf8());
     std::unordered_set<Bookmark> matches;
     std::optional<Bookmark> first;
@@ -687,7 +921,7 @@ std::vector<DataConnection::RowItem> DataConnection::rowItems(const QString& fie
         return items;
     QHash<Bookmark, QString> texts;
     Statement all(*db_, QStringLiteral("SELECT rowid, %1 FROM %2")
-                            .arg(quoteIdentifier(field), quoteIdentifier(table_)));
+                            .arg(fieldExpression(field), quoteIdentifier(table_)));
     while (all.step())
         texts.insert(all.int64(0), all.value(1).toString());
     items.reserve(keys_.size());

@@ -80,6 +80,17 @@ public:
     QString recordSource() const { return recordSource_; }
     void setCaption(const QString& caption);
     QString caption() const { return caption_; }
+    // With it on, the fields of the table's companion tables (the explanation
+    // of a multiple-choice question, keyed by the question's 序号) are fields
+    // of each record too: read with the record, edited through bound controls,
+    // and written with the record's own fields in one transaction, at the same
+    // moments and under the same rules. A companion table the file does not
+    // have yet (older material) is made by the first write that puts a text
+    // in it; an emptied companion text removes its row. Takes effect at the
+    // next refresh. Whatever the setting, deleting a record deletes its
+    // companion rows with it.
+    void setCompanionFields(bool on) { companionFields_ = on; }
+    bool isCompanionField(const QString& field) const { return companionOf(field) != nullptr; }
 
     // Re-opens the record source and makes its first record current (none when
     // it is empty). False, with the error event, when it cannot be run; the
@@ -183,7 +194,28 @@ private:
     void setNoRecord();
     bool fail(DataError code, const QString& text);
     bool failRefresh(DataError code, const QString& text);
+    DataFailure writeFailure(const Statement& st, const QString& what) const;
     bool failWrite(const Statement& st, const QString& what);
+    // The companion tables of table_ that the file has or may get, and the
+    // statements that read the fields (own and companion) by key.
+    void findCompanions();
+    bool prepareReads();
+    // The field as an expression over the table's row: its own column, or
+    // the companion's value for the row (NULL while the file has no such
+    // table).
+    QString fieldExpression(const QString& field) const;
+    // Writes the companion fields among `fields` for the record `key`, inside
+    // the caller's transaction; created tells that a companion table was made.
+    DataFailure writeCompanions(Bookmark key, const QStringList& fields, const QString& what,
+                                bool& created);
+    // Deletes the companion rows of the record `key`, inside the caller's
+    // transaction.
+    DataFailure deleteCompanions(Bookmark key, const QString& what);
+    // A write of a record with its companion rows is one transaction; these
+    // do nothing when `together` is false (a write of one statement).
+    void beginTogether(bool together);
+    DataFailure commitTogether(bool together, const QString& what);
+    void undoTogether(bool together);
     void release();
     void ensureOpen();
     // The record source's table and the query of its keys; no query for a
@@ -200,8 +232,18 @@ private:
 
     std::shared_ptr<Database> db_;
     QString table_;
-    QString keyColumn_; // 序号 or the hidden key: the rowid, never reused
-    QStringList columns_;
+    QString keyColumn_;   // 序号 or the hidden key: the rowid, never reused
+    QStringList columns_; // the table's own, then its companions' fields
+    struct Companion {
+        QString table;
+        QString key; // its field holding the record's key (序号)
+        QStringList fields;
+        bool inFile = false;
+    };
+    std::vector<Companion> companions_;
+    const Companion* companionOf(const QString& field) const;
+    int ownColumns_ = 0; // columns_[0, ownColumns_) are the table's own
+    bool companionFields_ = false;
     // The column of a field, -1 for none. Windows ask for every field of every
     // record they show, so it is a plain scan of a few short names.
     int column(const QString& field) const;

@@ -164,6 +164,45 @@ QString makeBackup(Database& db, QString* error) {
     return target;
 }
 
+// A companion table of a material table, as the program makes it: the field
+// that holds the record's key and its texts.
+struct CompanionRow {
+    const schema::Table* table = nullptr;
+    QString key;
+    QStringList fields;
+    QString fieldList() const {
+        QStringList names;
+        for (const QString& f : fields)
+            names << quoteIdentifier(f);
+        return names.join(',');
+    }
+};
+
+// The companions of `table` in the schema; with `inFile`, only those the
+// file holds.
+std::vector<CompanionRow> companionRows(Database& db, const QString& table, bool inFile = true) {
+    std::vector<CompanionRow> out;
+    const schema::Table* own = schema::findTable(QFileInfo(db.path()).fileName(), table);
+    if (!own)
+        return out;
+    for (const schema::Table* t : schema::companionsOf(*own)) {
+        CompanionRow c{t, {}, {}};
+        for (const schema::Field& f : t->fields) {
+            if (f.kind == schema::FieldKind::Number)
+                c.key = f.name;
+            else
+                c.fields << f.name;
+        }
+        const QStringList held = db.columns(t->name);
+        const bool whole = !held.isEmpty() && held.contains(c.key) &&
+                           std::all_of(c.fields.begin(), c.fields.end(),
+                                       [&](const QString& f) { return held.contains(f); });
+        if (!c.key.isEmpty() && (whole || (!inFile && held.isEmpty())))
+            out.push_back(c);
+    }
+    return out;
+}
+
 // The columns of a table as the file has them, the hidden key included.
 QStringList allColumns(Database& db, const QString& table) {
     QStringList out;
@@ -261,6 +300,19 @@ QString beforeDelete(Database& db, const QString& table, qint64 rowid) {
                              : escapeValue(columns[i]) + '=' + escapeValue(v.toString()));
     }
     st.reset();
+    // The companion texts go with the record (an explanation with its
+    // question), each under its field's name.
+    for (const CompanionRow& c : companionRows(db, table)) {
+        Statement row(
+            db, QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                    .arg(c.fieldList(), quoteIdentifier(c.table->name), quoteIdentifier(c.key)));
+        row.bindInt(1, rowid);
+        if (!row.step())
+            continue;
+        for (int i = 0; i < c.fields.size(); ++i)
+            if (const QVariant v = row.value(i); !v.isNull())
+                parts << escapeValue(c.fields[i]) + '=' + escapeValue(v.toString());
+    }
     const QString log = deletedLogPath(db.path());
     QString error;
     if (!appendDurably(log, (parts.join('\t') + '\n').toUtf8(), &error))
@@ -439,6 +491,29 @@ qint64 restoreRecord(const QString& logPath, const DeletedRecord& record, QStrin
         return -1;
     }
     const qint64 newKey = db->lastInsertRowid();
+    // The companion texts logged with the record come back under its new key;
+    // a table the file no longer has is made again.
+    for (const CompanionRow& c : companionRows(*db, record.table, false)) {
+        QStringList names, marks;
+        QVariantList texts;
+        for (const QString& f : c.fields)
+            if (const QVariant v = record.value(f); !v.isNull() && !columns.contains(f)) {
+                names << quoteIdentifier(f);
+                marks << QStringLiteral("?");
+                texts << v;
+            }
+        if (names.isEmpty())
+            continue;
+        if (!db->hasTable(c.table->name))
+            db->exec(schema::createStatement(*c.table));
+        Statement companion(*db, QStringLiteral("INSERT OR REPLACE INTO %1 (%2, %3) VALUES (?, %4)")
+                                     .arg(quoteIdentifier(c.table->name), quoteIdentifier(c.key),
+                                          names.join(','), marks.join(',')));
+        companion.bindInt(1, newKey);
+        for (int i = 0; i < texts.size(); ++i)
+            companion.bind(i + 2, texts[i]);
+        companion.step();
+    }
     const QStringList line{kRestored,
                            nowText(),
                            escapeValue(record.file),

@@ -123,6 +123,34 @@ private slots:
             QVERIFY(schema::findTable(schema::kQuestionsFile, type.caption));
     }
 
+    void explanationLetters_data() {
+        QTest::addColumn<QString>("explanation");
+        QTest::addColumn<QString>("answer");
+        QTest::addColumn<QString>("letter");
+        QTest::addColumn<bool>("warned");
+        QTest::newRow("names the answer") << "选A。因为……" << "A" << "A" << false;
+        QTest::newRow("names another") << "选C。因为……" << "A" << "C" << true;
+        QTest::newRow("full width, blank, lower case") << "  选 ｄ。" << "D" << "D" << false;
+        QTest::newRow("full width, another") << "选Ｂ" << "D" << "B" << true;
+        QTest::newRow("names none") << "秦统一六国……" << "A" << "" << false;
+        QTest::newRow("选择 is no letter") << "选择A的理由……" << "B" << "" << false;
+        QTest::newRow("a letter past D") << "选E。" << "A" << "" << false;
+        QTest::newRow("an answer that is no letter") << "选B。" << " a" << "B" << false;
+        QTest::newRow("empty") << "" << "A" << "" << false;
+    }
+    void explanationLetters() {
+        QFETCH(QString, explanation);
+        QFETCH(QString, answer);
+        QFETCH(QString, letter);
+        QFETCH(bool, warned);
+        QCOMPARE(editors::explainedLetter(explanation), letter);
+        const auto warning = editors::explanationMismatch(explanation, answer);
+        QCOMPARE(warning.has_value(), warned);
+        if (warned)
+            QCOMPARE(*warning, QStringLiteral("^_^ 解析写的是“选%1”，参考答案却是“%2”，请注意检查！")
+                                   .arg(letter, answer));
+    }
+
     void emptyTableGivesABlankForm() {
         open();
         EditorSession s(*data);

@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStandardPaths>
 #include <QTableView>
@@ -116,6 +117,9 @@ private:
 private slots:
     void initTestCase() {
         ui::registerWindow(QStringLiteral("Frmlian"), [] { return new Frmlian; });
+        ui::registerWindow(QStringLiteral("Frmchengji"), [] { return new Frmchengji; });
+        ui::registerWindow(QStringLiteral("Frmhuigu"), [] { return new Frmhuigu; });
+        ui::registerWindow(QStringLiteral("Frmdaan"), [] { return new Frmdaan; });
     }
     void init() {
         folder = std::make_unique<TestFolder>(TestFolder::EmptyTables);
@@ -137,6 +141,7 @@ private slots:
     void explanationAfterAnswer();
     void noExplanationTableShowsNothingNew();
     void reviewAfterTimeUpAndDrill();
+    void reviewShowsTheLongestExplanationWhole();
     void historyChartAgreesWithTable();
     void printedPaper();
     void damagedRecordIsSetAsideWithMessage();
@@ -307,6 +312,47 @@ void TestSelftestRecord::reviewAfterTimeUpAndDrill() {
 
 // The chart's series hold exactly the recorded values, and the table the same
 // tests; the difficulty filter thins both.
+// The longest explanation the material holds (150 characters) is read whole
+// beside the list, without scrolling; the list itself scrolls no column out of
+// sight, and hovering a row shows the explanation too.
+void TestSelftestRecord::reviewShowsTheLongestExplanationWhole() {
+    addExplanationTable(*folder);
+    const qint64 q = addChoice(*folder, 1, "C");
+    const QString longest =
+        QStringLiteral("选C。") + QStringLiteral("商鞅变法废井田开阡陌，奖励耕战，推行县制。").repeated(7);
+    QCOMPARE(longest.size(), 150);
+    QVERIFY(writeExplanation(dataFile(schema::kQuestionsFile), q, longest));
+    qint64 test = 0;
+    {
+        StudyRecord record(dataFile(kRecordFile));
+        test = record.beginTest({QDateTime::currentDateTime(), 60, "全部教科书", "一般", "顺序出题"});
+        AnswerEntry e;
+        e.question = q;
+        e.fingerprint = "f";
+        e.textbook = QStringLiteral("中国古代史");
+        e.chosen = "A";
+        e.rightAnswer = "C";
+        e.at = QDateTime::currentDateTime();
+        QVERIFY(record.recordAnswer(test, e));
+        QVERIFY(record.finishTest(test, 0, 1, {}));
+    }
+    StudyRecord record(dataFile(kRecordFile));
+    Frmhuigu* r = showReview(record, test, {});
+    QVERIFY(r);
+    QVERIFY(QTest::qWaitForWindowExposed(r));
+    auto* list = r->findChild<QTableWidget*>("Lsthuigu");
+    QCOMPARE(list->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(list->item(0, 0)->toolTip(), longest);
+    auto* box = r->findChild<AnswerView*>()->findChild<QPlainTextEdit*>("Txtjiexi");
+    QVERIFY(box->isVisible());
+    QCOMPARE(box->toPlainText(), longest);
+    QCOMPARE(box->verticalScrollBar()->maximum(), 0);
+    QVERIFY(box->mapTo(r, QPoint(0, box->height())).y() <= r->height());
+    QCOMPARE(test::visibleAt(r, box), box->viewport());
+    saveShot(r, "frmhuigu-longest");
+    r->close();
+}
+
 void TestSelftestRecord::historyChartAgreesWithTable() {
     {
         StudyRecord record(dataFile(kRecordFile));
