@@ -14,7 +14,12 @@ namespace yz {
 StoredLooks::StoredLooks(QWidget* window) : QObject(window), window_(window) {}
 
 void StoredLooks::add(QLabel* label, const QList<QColor>& laterColours) {
-    entries_.push_back({label, laterColours, {}});
+    // The colour it has now comes back when the program starts again.
+    QList<QColor> colours{label->palette().color(label->foregroundRole())};
+    for (const QColor& c : laterColours)
+        if (!colours.contains(c))
+            colours << c;
+    entries_.push_back({label, colours.size() > 1 ? colours : QList<QColor>{}, {}});
     label->installEventFilter(this);
 }
 
@@ -79,10 +84,10 @@ void StoredLooks::finish() {
         if (!e.shown.isNull())
             e.label->update();
         e.shown = QPixmap();
-        if (e.laterColours.isEmpty())
+        if (e.colours.isEmpty())
             continue;
         const QPalette before = e.label->palette();
-        for (const QColor& c : e.laterColours) {
+        for (const QColor& c : e.colours) {
             ui::setTextColor(e.label, c);
             art::keepLook(lookName(e.label, window_), drawnLook(e.label));
         }

@@ -45,8 +45,8 @@ protected:
 private:
     struct Entry {
         QPointer<QLabel> label;
-        QList<QColor> laterColours;
-        QPixmap shown; // the stored look the label showed, if any
+        QList<QColor> colours; // the first and the later ones; none where it keeps one
+        QPixmap shown;         // the stored look the label showed, if any
     };
     // The label as the window draws it, the ground under it included.
     QPixmap drawnLook(QLabel* label) const;
