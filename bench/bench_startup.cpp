@@ -12,6 +12,10 @@
 //
 // With --instructions each program also runs under callgrind, which counts the
 // instructions up to the first paint the same way however busy the machine is.
+// Under callgrind the launcher runs some fifty times slower, so the first tick
+// of its countdown (700 ms after it loads) comes before its first paint, as it
+// never does in a real start: the count holds that tick (about 2.4 million
+// instructions) against the launcher.
 // Every program marks its first paint from the event loop, once the whole
 // window (children included) has been drawn: the launcher on
 // YANZHOU_REPORT_FIRST_PAINT, through a function named reportFirstPaint that

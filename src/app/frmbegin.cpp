@@ -4,6 +4,7 @@
 #include "ending.h"
 #include "launcherart.h"
 #include "platform/launcherlinks.h"
+#include "storedlooks.h"
 
 #include "platform/dialogs.h"
 #include "platform/services.h"
@@ -122,6 +123,17 @@ frmbegin::frmbegin(QWidget* parent)
     buildPanel();
     buildStrip();
     wire();
+    // The bold face is a font file of its own: its labels come from their
+    // stored looks until the launcher is on the screen.
+    // The motto changes colour at each tick of the countdown, which may come
+    // first on a slow start.
+    looks_ = new StoredLooks(this);
+    QList<QColor> mottoColours;
+    for (int n = 0; n <= 9; ++n)
+        mottoColours << rgb(paletteColour(n));
+    looks_->add(findChild<QLabel*>(QStringLiteral("Label1")), mottoColours);
+    looks_->add(findChild<QLabel*>(QStringLiteral("Lbl_Close")));
+    looks_->add(findChild<QLabel*>(QStringLiteral("Label3")));
 
     edgeTimer_ = new QTimer(this);
     edgeTimer_->setInterval(1000);
@@ -152,6 +164,10 @@ ImageControl* frmbegin::imageButton(QWidget* parent, const QString& name, const 
     live->setProperty("normalPicture", normalName);
     live->setProperty("hoverPicture", hoverName);
     return live;
+}
+
+bool frmbegin::artworkComplete() const {
+    return pendingArt_.empty() && looks_->finished();
 }
 
 void frmbegin::finishArtwork() {
@@ -536,6 +552,7 @@ void frmbegin::afterFirstPaint() {
     if (qEnvironmentVariableIsSet("YANZHOU_REPORT_FIRST_PAINT"))
         reportFirstPaint();
     finishArtwork();
+    looks_->finish();
     emit firstPainted();
 }
 

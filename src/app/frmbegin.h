@@ -24,6 +24,8 @@ class ImageControl;
 
 namespace yz {
 
+class StoredLooks;
+
 class frmbegin : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +35,7 @@ public:
     qint16 DaysLeft() const { return countdown_.daysLeft(); }
     // The hover pictures are drawn just after the first paint, so that the
     // launcher shows up sooner; true once they are all there.
-    bool artworkComplete() const { return pendingArt_.empty(); }
+    bool artworkComplete() const;
     qint16 HoursLeft() const { return countdown_.hoursLeft(); }
     // The designed place on the screen, pixels: left 345, top 1080 twips.
     static QPoint designedPlace();
@@ -99,6 +101,7 @@ private:
     qint64 farewellOverAt_ = -1; // when the device last said the farewell had ended
     ui::HoverGroup* panelHover_ = nullptr;
     ui::HoverGroup* stripHover_ = nullptr;
+    StoredLooks* looks_ = nullptr; // the labels in the bold face, until the first paint is over
     bool painted_ = false;
     bool dragPressed_ = false; // a mouse button went down on a drag surface
     bool movedByUser_ = false;

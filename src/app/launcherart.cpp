@@ -110,9 +110,13 @@ QByteArray drawingSource() {
 // Drawing the launcher's artwork (SVG, and captions in a CJK face that is
 // loaded for them alone) costs more than the rest of its start together; the
 // finished pictures are read back from the user's cache folder instead.
+ui::PictureCache& cache() {
+    static ui::PictureCache pictures(QStringLiteral("launcher"), drawingSource());
+    return pictures;
+}
+
 QPixmap cached(const QString& name, QSize size, const std::function<QPixmap()>& draw) {
-    static ui::PictureCache cache(QStringLiteral("launcher"), drawingSource());
-    return cache.picture(name, size, ratio(), draw);
+    return cache().picture(name, size, ratio(), draw);
 }
 
 QPixmap drawWideButton(const QString& caption, QSize size, bool hover) {
@@ -197,6 +201,14 @@ QPixmap background(QSize size) {
 QPixmap panel(QSize size) {
     return cached(QStringLiteral("panel"), size,
                   [&] { return render(svgSource(QStringLiteral("panel")), size); });
+}
+
+QPixmap storedLook(const QString& name, QSize size) {
+    return cache().stored(name, size, ratio());
+}
+
+void keepLook(const QString& name, const QPixmap& look) {
+    cache().store(name, look.deviceIndependentSize().toSize(), look.devicePixelRatio(), look);
 }
 
 } // namespace yz::art

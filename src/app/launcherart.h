@@ -19,4 +19,10 @@ QPixmap seal(const QString& character, QSize size);
 QPixmap background(QSize size);
 QPixmap panel(QSize size);
 
+// The look of a part of the launcher that the toolkit draws (a label over the
+// artwork), kept beside the artwork so that a new drawing of it makes the look
+// go too; storedLook is null when none is kept under name at that size.
+QPixmap storedLook(const QString& name, QSize size);
+void keepLook(const QString& name, const QPixmap& look);
+
 } // namespace yz::art

@@ -85,19 +85,29 @@ PictureCache::PictureCache(const QString& set, const QByteArray& source) {
 
 QPixmap PictureCache::picture(const QString& name, QSize size, qreal dpr,
                               const std::function<QPixmap()>& draw) {
-    Q_ASSERT(!name.contains(QLatin1Char('/')));
-    const QString path =
-        folder_.isEmpty() ? QString() : QDir(folder_).filePath(fileName(name, size, dpr));
-    if (!path.isEmpty()) {
-        QImage stored = readPicture(path);
-        if (!stored.isNull()) {
-            stored.setDevicePixelRatio(dpr);
-            return QPixmap::fromImage(std::move(stored), Qt::NoFormatConversion);
-        }
-    }
+    if (QPixmap kept = stored(name, size, dpr); !kept.isNull())
+        return kept;
     const QPixmap drawn = draw();
-    if (path.isEmpty() || drawn.isNull())
-        return drawn;
+    store(name, size, dpr, drawn);
+    return drawn;
+}
+
+QPixmap PictureCache::stored(const QString& name, QSize size, qreal dpr) const {
+    Q_ASSERT(!name.contains(QLatin1Char('/')));
+    if (folder_.isEmpty())
+        return {};
+    QImage kept = readPicture(QDir(folder_).filePath(fileName(name, size, dpr)));
+    if (kept.isNull())
+        return {};
+    kept.setDevicePixelRatio(dpr);
+    return QPixmap::fromImage(std::move(kept), Qt::NoFormatConversion);
+}
+
+void PictureCache::store(const QString& name, QSize size, qreal dpr, const QPixmap& picture) {
+    Q_ASSERT(!name.contains(QLatin1Char('/')));
+    if (folder_.isEmpty() || picture.isNull())
+        return;
+    const QString path = QDir(folder_).filePath(fileName(name, size, dpr));
     if (!tidied_) {
         // The set's folders made from other sources (an older program) go.
         tidied_ = true;
@@ -113,8 +123,7 @@ QPixmap PictureCache::picture(const QString& name, QSize size, qreal dpr,
                 QDir(parent.filePath(other)).removeRecursively();
     }
     QDir().mkpath(folder_);
-    writePicture(path, drawn.toImage());
-    return drawn;
+    writePicture(path, picture.toImage());
 }
 
 } // namespace yz::ui

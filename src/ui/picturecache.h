@@ -25,6 +25,10 @@ public:
     // and stored. Without a usable cache folder every picture is drawn.
     QPixmap picture(const QString& name, QSize size, qreal dpr,
                     const std::function<QPixmap()>& draw);
+    // The stored picture called name, or a null one.
+    QPixmap stored(const QString& name, QSize size, qreal dpr) const;
+    // Keeps picture (size × dpr pixels) under name, in place of a stored one.
+    void store(const QString& name, QSize size, qreal dpr, const QPixmap& picture);
 
     // Where the set's pictures are stored.
     QString folder() const { return folder_; }

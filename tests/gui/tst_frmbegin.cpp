@@ -50,6 +50,7 @@ private slots:
 
     void window();
     void artworkFromTheCacheIsTheDrawnArtwork();
+    void boldLabelsShowTheirStoredLooksAtTheFirstPaint();
     void controls_data();
     void controls();
     void pictureHover_data();
@@ -206,6 +207,107 @@ void TestFrmbegin::artworkFromTheCacheIsTheDrawnArtwork() {
     QCOMPARE(read.size(), drawn.size());
     for (int i = 0; i < read.size(); ++i)
         QVERIFY2(read[i] == drawn[i], qPrintable(QString("picture %1 differs").arg(i)));
+}
+
+namespace {
+
+// The label as the launcher draws it now, the ground under it included.
+QImage drawnLabel(frmbegin& launcher, const char* name) {
+    auto* label = launcher.findChild<QWidget*>(QLatin1String(name));
+    return launcher.grab(QRect(label->mapTo(&launcher, QPoint(0, 0)), label->size()))
+        .toImage()
+        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+}
+
+// Overwrites the pixels of every stored look of the label with opaque blue.
+int paintStoredLooksBlue(const QString& set, const QString& label) {
+    int files = 0;
+    for (const QFileInfo& info : QDir(set).entryInfoList({"look-" + label + "-*"}, QDir::Files)) {
+        QFile f(info.filePath());
+        if (!f.open(QIODevice::ReadWrite) || !f.seek(16))
+            return -1;
+        QByteArray blue;
+        for (qint64 i = 0; i < (info.size() - 16) / 4; ++i) {
+            const quint32 pixel = 0xff0000ff;
+            blue.append(reinterpret_cast<const char*>(&pixel), 4);
+        }
+        f.write(blue);
+        ++files;
+    }
+    return files;
+}
+
+bool allBlue(const QImage& image) {
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != 0xff0000ff)
+                return false;
+    return !image.isNull();
+}
+
+} // namespace
+
+// The labels in the bold face show their stored looks until the launcher has
+// been drawn once, so that the face is opened after it: a later start's first
+// picture is the drawn one, a look the countdown's first tick asks for on a slow
+// start is stored too, and a stored look that no longer matches is drawn over
+// at once and stored anew.
+void TestFrmbegin::boldLabelsShowTheirStoredLooksAtTheFirstPaint() {
+    const QString pictures =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::CacheLocation)).filePath("pictures");
+    QDir(pictures).removeRecursively();
+    const char* names[] = {"Label1", "Lbl_Close", "Label3"};
+    const auto settle = [](frmbegin& launcher) {
+        launcher.show();
+        [&] { QVERIFY(QTest::qWaitForWindowExposed(&launcher)); }();
+        [&] { QTRY_VERIFY(launcher.artworkComplete()); }();
+        // The motto as it is before the first tick.
+        yz::ui::setTextColor(launcher.findChild<QLabel*>("Label1"), QColor(255, 0, 0));
+    };
+    QList<QImage> drawn;
+    {
+        frmbegin first;
+        settle(first);
+        for (const char* name : names)
+            drawn << drawnLabel(first, name);
+    }
+    const QStringList sets = QDir(pictures).entryList({"launcher-*"}, QDir::Dirs);
+    QCOMPARE(sets.size(), 1);
+    const QString set = QDir(pictures).filePath(sets.first());
+    // The motto's first red and the ten colours of the ticks.
+    QCOMPARE(QDir(set).entryList({"look-Label1-*"}, QDir::Files).size(), 11);
+    QCOMPARE(QDir(set).entryList({"look-Lbl_Close-*"}, QDir::Files).size(), 1);
+    QCOMPARE(QDir(set).entryList({"look-Label3-*"}, QDir::Files).size(), 1);
+
+    {
+        frmbegin later;
+        later.show();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(drawnLabel(later, names[i]) == drawn[i], names[i]);
+        QVERIFY(!later.artworkComplete());
+    }
+
+    // Looks that no longer match: shown at the first paint, then drawn over.
+    QCOMPARE(paintStoredLooksBlue(set, "Label3"), 1);
+    QCOMPARE(paintStoredLooksBlue(set, "Label1"), 11);
+    {
+        frmbegin stale;
+        random_->values = {0.15}; // colour 1, navy
+        stale.countdownTick();    // a slow start: the first tick comes before the first paint
+        stale.show();
+        QVERIFY(allBlue(drawnLabel(stale, "Label3")));
+        QVERIFY(allBlue(drawnLabel(stale, "Label1")));
+        QCOMPARE(drawnLabel(stale, "Lbl_Close"), drawn[1]);
+        settle(stale);
+        QCOMPARE(drawnLabel(stale, "Label3"), drawn[2]);
+        QVERIFY(!allBlue(drawnLabel(stale, "Label1")));
+    }
+    {
+        frmbegin mended;
+        mended.show();
+        for (int i = 0; i < 3; ++i)
+            QVERIFY2(drawnLabel(mended, names[i]) == drawn[i], names[i]);
+    }
 }
 
 void TestFrmbegin::controls_data() {
