@@ -183,7 +183,8 @@ struct FtsBench {
 
     bool build(const QString& indexFile, int limit) {
         DataFailure failure;
-        auto index = Database::openUnshared(indexFile, databasePassword(), false, &failure);
+        auto index = Database::openUnshared(indexFile, databasePassword(), false, &failure,
+                                            search::SearchIndex::kPageSize);
         const QString file = dir.filePath(QStringLiteral("fts.db"));
         db = Database::openUnshared(file, databasePassword(), true, &failure);
         if (!index || !db)

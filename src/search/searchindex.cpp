@@ -22,10 +22,6 @@ const QString kPartsName = QStringLiteral("*parts");
 // delivered makes one part, and a very large one only a few.
 constexpr qsizetype kPortionBytes = 160 << 20;
 
-// The index's pages: four times the material's, so that writing it encrypts
-// a quarter as many, and a row of a key's list stays well inside one.
-constexpr int kPageSize = 4096;
-
 // Record numbers per row of a key's list: a search that needs only the
 // first hits of a frequent key reads a row or two of it, never the whole
 // list.
@@ -232,12 +228,13 @@ bool SearchIndex::openIndex() {
     if (index_)
         return true;
     DataFailure failure;
-    index_ = Database::openUnshared(indexFile_, password_, true, &failure, kPageSize);
+    index_ = Database::openUnshared(indexFile_, password_, true, &failure, SearchIndex::kPageSize);
     if (!index_) {
         // A file of another password, page size or a damaged one: the index is
         // only a copy of the material, so it is made again.
         if (indexFile_ != QLatin1String(":memory:") && QFile::remove(indexFile_))
-            index_ = Database::openUnshared(indexFile_, password_, true, &failure, kPageSize);
+            index_ = Database::openUnshared(indexFile_, password_, true, &failure,
+                                            SearchIndex::kPageSize);
         if (!index_) {
             failure_ = failure.text;
             return false;

@@ -51,6 +51,10 @@ struct Hit {
 
 class SearchIndex {
 public:
+    // The index file's pages: four times the material's, so that writing it
+    // encrypts a quarter as many, and a row of a key's list stays inside one.
+    static constexpr int kPageSize = 4096;
+
     // dataFolder: the folder of the material files; indexFile: where the
     // index lives (":memory:" for one kept in memory).
     SearchIndex(QString dataFolder, QString indexFile, QString password);
