@@ -263,6 +263,16 @@ void frmbegin::buildPanel() {
         top += kWidePitchTw;
     }
     panelHover_->addRestoreSurface(Picture2);
+
+    // The full-text search's own way in: a small seal at the search icon's
+    // lower right, half on the panel's edge, clear of the icon's disc and of
+    // the first wide button; twips, in the launcher.
+    auto* Image53 =
+        ClickLabel::make(this, QStringLiteral("Image53"), QString(),
+                         QStringLiteral("全文搜索：一词查遍全部资料（也可右击放大镜）"));
+    Image53->setGeometry(tw(1830, 1950, 195, 195));
+    Image53->setPixmap(art::seal(QStringLiteral("全"), Image53->size()));
+    Image53->setCursor(Qt::PointingHandCursor);
 }
 
 QFont frmbegin::strongFont() const {
@@ -377,11 +387,13 @@ void frmbegin::wire() {
     opens("Image11", "Frmxfkj");
     opens("Image12", "frmTip");
     opens("Image15", "Frmsearch");
-    // The search icon's second way in: a right click opens the full-text search.
+    // The search icon's second way in: a right click opens the full-text search,
+    // as does the seal beside it.
     connect(button("Image15"), &ClickLabel::mousePressed, this, [](Qt::MouseButton b) {
         if (b == Qt::RightButton)
             ui::showWindow(QStringLiteral("Frmsousuo"));
     });
+    opens("Image53", "Frmsousuo");
     connect(button("Image13"), &ClickLabel::clicked, this, &frmbegin::endProgram);
     connect(button("Lbl_Close"), &ClickLabel::clicked, this, &frmbegin::endProgram);
 

@@ -195,14 +195,15 @@ void Frmsousuo::setStatus(const QString& text) {
 
 int Frmsousuo::hitCount() const {
     int n = 0;
-    for (const auto& h : hits_)
-        n += int(h.size());
+    for (int c : counts_)
+        n += c;
     return n;
 }
 
 void Frmsousuo::clearHits() {
     for (auto& h : hits_)
         h.clear();
+    counts_.fill(0);
     kindRows_.fill(nullptr);
     List1->clear();
 }
@@ -245,14 +246,15 @@ QTreeWidgetItem* Frmsousuo::kindRow(Kind kind) {
     return row;
 }
 
-void Frmsousuo::addHits(int search, const std::vector<Hit>& hits) {
+void Frmsousuo::addHits(int search, const std::vector<Hit>& hits, const Counts& counts) {
     if (search != running_)
         return;
+    counts_ = counts;
     for (const Hit& h : hits) {
         auto& list = hits_[size_t(h.kind)];
-        list.push_back(h);
-        if (int(list.size()) > kListedPerKind)
+        if (int(list.size()) >= kListedPerKind)
             continue;
+        list.push_back(h);
         auto* item = new QTreeWidgetItem(kindRow(h.kind));
         item->setData(0, kKindRole, int(h.kind));
         item->setData(0, kHitRole, int(list.size()) - 1);
@@ -270,7 +272,7 @@ void Frmsousuo::addHits(int search, const std::vector<Hit>& hits) {
 void Frmsousuo::showCounts() {
     QStringList parts;
     for (int k = 0; k < kKinds; ++k) {
-        const int n = int(hits_[size_t(k)].size());
+        const int n = counts_[size_t(k)];
         if (!n)
             continue;
         parts << QStringLiteral("%1 %2").arg(kindName(Kind(k))).arg(n);

@@ -35,14 +35,15 @@ public:
     // What typing waits for before it searches, in ms.
     static constexpr int kPause = 250;
     // Hits listed per kind; the count covers all of them.
-    static constexpr int kListedPerKind = 300;
+    static constexpr int kListedPerKind = search::kListedPerKind;
 
     QString statusText(int panel) const;
     // Searches what the box holds now, without the pause (Enter does this).
     void searchNow();
     bool isSearching() const { return running_ != 0; }
-    // The hits found so far, by kind.
+    // The hits listed so far, by kind.
     const std::vector<Hit>& hits(Kind kind) const { return hits_[size_t(kind)]; }
+    // All hits found so far, listed or not.
     int hitCount() const;
     // Opens the hit of a list row (a hit row; a kind row opens nothing).
     void open(QTreeWidgetItem* item);
@@ -54,7 +55,7 @@ private:
     void build();
     void wire();
     void clearHits();
-    void addHits(int search, const std::vector<Hit>& hits);
+    void addHits(int search, const std::vector<Hit>& hits, const Counts& counts);
     void finished(int search, bool complete);
     void showCounts();
     QTreeWidgetItem* kindRow(Kind kind);
@@ -64,6 +65,7 @@ private:
     int running_ = 0; // the number of the search whose hits are listed
     QString searched_;
     std::array<std::vector<Hit>, kKinds> hits_;
+    Counts counts_{};
     std::array<QTreeWidgetItem*, kKinds> kindRows_{};
 
     QLabel* Label1 = nullptr;

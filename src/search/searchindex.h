@@ -2,13 +2,17 @@
 // The full-text index: a file of the program's own beside the material
 // (data/yzindex.db, keyed with the material's password, since it holds the
 // material's text), never a table of the material files. It keeps every
-// searchable record once (its title and folded-for-search text) and, for each
-// pair of neighbouring characters, the records that contain it.
+// searchable record once (its title and text) and, for each character and
+// each pair of neighbouring characters, the records that contain it: their
+// numbers in ascending order, packed into rows of at most a few hundred each,
+// so that a search reads the lists from the front, only as far as the hits
+// it shows, however large the material.
 //
 // Invariant: for every record of the material the index holds one document,
-// and every pair of that document's text lists it. A document that was
-// replaced or deleted may still be listed under its old pairs; a search reads
-// each candidate's text and checks it, so such leftovers only cost a read.
+// and every key of that document's text lists it. A document that was
+// replaced or deleted may still be listed under its old keys; a search looks
+// each candidate up and, where the keys alone do not decide, checks its text,
+// so such leftovers only cost a look-up. Numbers are never used twice.
 //
 // The index records the size and time of each material file it was built
 // from; a file that differs (edited by another program, replaced, missing) or
@@ -22,11 +26,17 @@
 
 #include <QString>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
 
 namespace yz::search {
+
+// Hits listed per kind; beyond them a search only counts.
+inline constexpr int kListedPerKind = 300;
+// The hits of each kind found so far, listed or not.
+using Counts = std::array<int, kKinds>;
 
 struct Hit {
     Kind kind = Kind::Question;
@@ -41,6 +51,10 @@ struct Hit {
 
 class SearchIndex {
 public:
+    // The index file's pages: four times the material's, so that writing it
+    // encrypts a quarter as many, and a row of a key's list stays inside one.
+    static constexpr int kPageSize = 4096;
+
     // dataFolder: the folder of the material files; indexFile: where the
     // index lives (":memory:" for one kept in memory).
     SearchIndex(QString dataFolder, QString indexFile, QString password);
@@ -58,24 +72,36 @@ public:
     void recordWritten(const QString& file, const QString& table, qint64 key, bool deleted);
 
     // Every record whose text contains all words (folded, see queryWords), in
-    // kind order, then in the order of the index. batch is called with the
-    // hits found so far in portions (the first portion small, so the first
-    // hits show at once); it returns false to stop the search.
-    using Batch = std::function<bool(std::vector<Hit>&&)>;
-    void search(const QStringList& words, const Batch& batch);
+    // the order of the index (kind by kind, records written later last).
+    // batch is called with the hits found since its last call and the counts
+    // so far: the first call after a few hits, so that they show at once,
+    // then in larger portions, and once at the end. The first kListedPerKind
+    // hits of each kind come with their title and snippet; the rest are only
+    // counted. batch returns false, or stop returns true, to end the search.
+    using Batch = std::function<bool(std::vector<Hit>&&, const Counts&)>;
+    void search(const QStringList& words, const Batch& batch,
+                const std::function<bool()>& stop = {});
 
     int documentCount();
+    // How many bytes of packed postings a build gathers before it writes them
+    // as one part (a test makes many parts of a small material this way).
+    void setPortionBytes(qsizetype bytes) { portionBytes_ = bytes; }
 
 private:
     bool openIndex();
     bool createLayout();
+    struct Opened {
+        std::shared_ptr<Database> db;
+        DataFailure failure;
+    };
+    bool buildAll();
+    bool readParts();
+    // The file's handle; during a build, null for a file that would not open.
     std::shared_ptr<Database> material(const QString& file);
     // Adds the documents of one table (keys: all of them when empty).
     bool indexSource(const Source& source, const std::vector<qint64>* keys, bool bulk);
     void removeDocument(const QString& file, const QString& table, qint64 key);
     void recordFileStates();
-    std::vector<int> postings(qint64 key);
-    std::vector<int> postingsRange(qint64 first, qint64 last);
     void flushPostings();
 
     QString dataFolder_;
@@ -84,9 +110,17 @@ private:
     QString failure_;
     std::shared_ptr<Database> index_;
     QHash<QString, std::shared_ptr<Database>> material_;
-    // Postings gathered during a build, written in portions.
-    QHash<qint64, std::vector<int>> pending_;
-    qsizetype pendingCount_ = 0;
+    // Postings gathered during a build, each key's numbers packed as in a
+    // row of the index; written as one part of it when they grow large.
+    struct Pending {
+        QByteArray bytes;
+        int last = 0;
+    };
+    QHash<qint64, Pending> pending_;
+    qsizetype pendingBytes_ = 0;
+    qsizetype portionBytes_;
+    // The parts the index was written in; records written later join the last.
+    int parts_ = 1;
 };
 
 } // namespace yz::search

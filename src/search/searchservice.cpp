@@ -31,14 +31,17 @@ public:
             return;
         }
         bool complete = true;
-        index().search(words, [&](std::vector<Hit>&& hits) {
-            if (*latest_ != number) {
-                complete = false;
-                return false;
-            }
-            emit hitsFound(number, hits);
-            return true;
-        });
+        index().search(
+            words,
+            [&](std::vector<Hit>&& hits, const Counts& counts) {
+                if (*latest_ != number) {
+                    complete = false;
+                    return false;
+                }
+                emit hitsFound(number, hits, counts);
+                return true;
+            },
+            [&] { return *latest_ != number; });
         emit searchFinished(number, complete && *latest_ == number);
     }
 
@@ -54,7 +57,8 @@ public:
 
 signals:
     void indexing(bool running);
-    void hitsFound(int search, const std::vector<yz::search::Hit>& hits);
+    void hitsFound(int search, const std::vector<yz::search::Hit>& hits,
+                   const yz::search::Counts& counts);
     void searchFinished(int search, bool complete);
     void failed(const QString& text);
     void indexChanged();
@@ -94,6 +98,7 @@ private:
 SearchService::SearchService(const QString& dataFolder, const QString& password, QObject* parent)
     : QObject(parent), dataFolder_(dataFolder), latest_(std::make_shared<std::atomic<int>>(0)) {
     qRegisterMetaType<std::vector<yz::search::Hit>>();
+    qRegisterMetaType<yz::search::Counts>();
     worker_ =
         new SearchWorker(dataFolder, QDir(dataFolder).filePath(indexFileName()), password, latest_);
     worker_->moveToThread(&thread_);

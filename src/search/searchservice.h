@@ -43,7 +43,10 @@ public:
 
 signals:
     void indexing(bool running);
-    void hitsFound(int search, const std::vector<yz::search::Hit>& hits);
+    // hits: the listed hits found since the last signal of that search;
+    // counts: all hits found so far, by kind.
+    void hitsFound(int search, const std::vector<yz::search::Hit>& hits,
+                   const yz::search::Counts& counts);
     void searchFinished(int search, bool complete);
     void failed(const QString& text);
     // The index took a record written through the program, or was built.
@@ -60,3 +63,4 @@ private:
 } // namespace yz::search
 
 Q_DECLARE_METATYPE(std::vector<yz::search::Hit>)
+Q_DECLARE_METATYPE(yz::search::Counts)

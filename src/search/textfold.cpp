@@ -66,17 +66,20 @@ QStringList queryWords(const QString& typed) {
 
 std::vector<qint64> pairKeys(const QString& folded) {
     std::vector<qint64> keys;
-    keys.reserve(size_t(folded.size()));
+    keys.reserve(size_t(folded.size()) * 2);
     char32_t prev = 0;
     bool havePrev = false;
     forEachCodePoint(folded, [&](char32_t c) {
+        if (isBlank(c)) {
+            havePrev = false;
+            return;
+        }
+        keys.push_back(qint64(c) << kShift);
         if (havePrev)
-            keys.push_back((qint64(prev) << kShift) | (isBlank(c) ? 0 : qint64(c)));
-        havePrev = !isBlank(c);
+            keys.push_back((qint64(prev) << kShift) | qint64(c));
+        havePrev = true;
         prev = c;
     });
-    if (havePrev)
-        keys.push_back(qint64(prev) << kShift);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
@@ -92,23 +95,22 @@ std::vector<qint64> wordKeys(const QString& foldedWord) {
         havePrev = true;
         prev = c;
     });
+    if (keys.empty() && havePrev)
+        keys.push_back(qint64(prev) << kShift);
     std::sort(keys.begin(), keys.end());
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     return keys;
 }
 
-bool singleCharacter(const QString& foldedWord, qint64* first, qint64* last) {
+bool keysAreExact(const QString& foldedWord) {
     int count = 0;
-    char32_t only = 0;
+    bool zero = false;
     forEachCodePoint(foldedWord, [&](char32_t c) {
         ++count;
-        only = c;
+        zero = zero || c == 0;
     });
-    if (count != 1)
-        return false;
-    *first = qint64(only) << kShift;
-    *last = *first | ((qint64(1) << kShift) - 1);
-    return true;
+    // A NUL as the second character would read as the first one's own key.
+    return count <= 2 && !zero;
 }
 
 qsizetype find(const QString& folded, const QString& foldedWord, qsizetype from) {

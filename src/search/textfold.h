@@ -20,19 +20,20 @@ QString fold(const QString& text);
 // searched as plain text; no character has a meaning of its own.
 QStringList queryWords(const QString& typed);
 
-// The keys of an index of character pairs: each pair of neighbouring
-// characters (code points, so characters outside the basic plane count as
-// one) as (first << 21) | second, and for a character followed by a blank or
-// by the end of the text the pair (character, 0), so that every occurrence of
-// a character starts one pair. Blanks themselves start no pair. Folded text
-// in, sorted distinct keys out.
+// The keys of an index of characters and character pairs: each character
+// (a code point, so one outside the basic plane counts as one) as
+// (character << 21), and each pair of neighbouring characters as
+// (first << 21) | second. Blanks take part in no key. A text contains a word
+// of one or two characters exactly when it carries that word's key. Folded
+// text in, sorted distinct keys out.
 std::vector<qint64> pairKeys(const QString& folded);
 
-// The keys a word's matches must all carry. A word of one character has no
-// pair of its own: its matches are every key in [first, last] (see
-// singleCharacterRange).
+// The keys a word's matches must all carry: its own character's key for a
+// word of one character, else the keys of its pairs.
 std::vector<qint64> wordKeys(const QString& foldedWord);
-bool singleCharacter(const QString& foldedWord, qint64* first, qint64* last);
+// Whether carrying the word's keys is the same as containing the word (a
+// word of one or two characters), so that no text needs to be read to know.
+bool keysAreExact(const QString& foldedWord);
 
 // The first place of `word` in `folded` at or after `from`, -1 for none.
 qsizetype find(const QString& folded, const QString& foldedWord, qsizetype from = 0);

@@ -158,12 +158,13 @@ std::shared_ptr<Database> Database::openWithPassword(const QString& path, const 
 }
 
 std::shared_ptr<Database> Database::openUnshared(const QString& path, const QString& password,
-                                                 bool create, DataFailure* failure) {
-    return openHandle(path, password, create, false, failure);
+                                                 bool create, DataFailure* failure, int pageSize) {
+    return openHandle(path, password, create, false, failure, pageSize);
 }
 
 std::shared_ptr<Database> Database::openHandle(const QString& path, const QString& password,
-                                               bool create, bool shared, DataFailure* failure) {
+                                               bool create, bool shared, DataFailure* failure,
+                                               int pageSize) {
     const QString key = shared ? fileKey(path) : QString();
     if (!create) {
         // A handle whose file was deleted or replaced meanwhile stays with
@@ -196,6 +197,10 @@ std::shared_ptr<Database> Database::openHandle(const QString& path, const QStrin
     }
     const QByteArray pwd = password.toUtf8();
     sqlite->key(db, pwd.constData(), int(pwd.size()));
+    if (pageSize > 0) // before the first read, which decrypts the first page
+        sqlite->exec(
+            db, QByteArray("PRAGMA cipher_page_size = " + QByteArray::number(pageSize)).constData(),
+            nullptr, nullptr, nullptr);
     // The first read of the file checks the key.
     const int rc =
         sqlite->exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);

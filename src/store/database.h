@@ -55,8 +55,13 @@ public:
     // A handle of its own, shared with no one: for a worker thread, which must
     // not use the handles of the user-interface thread. create makes a
     // missing file (the program's own files only, never the material).
+    // pageSize: the encrypted page size in bytes of one of the program's own
+    // files (each page costs a fixed share of processor time to encrypt, so
+    // a large file is cheaper in larger pages); 0 keeps the engine's. A file
+    // written in another page size does not open with it.
     static std::shared_ptr<Database> openUnshared(const QString& path, const QString& password,
-                                                  bool create, DataFailure* failure);
+                                                  bool create, DataFailure* failure,
+                                                  int pageSize = 0);
 
     ~Database();
     Database(const Database&) = delete;
@@ -97,7 +102,8 @@ public:
 private:
     Database(sqlite3* db, QString path) : db_(db), path_(std::move(path)) {}
     static std::shared_ptr<Database> openHandle(const QString& path, const QString& password,
-                                                bool create, bool shared, DataFailure* failure);
+                                                bool create, bool shared, DataFailure* failure,
+                                                int pageSize = 0);
     void registerFunctions();
 
     sqlite3* db_;

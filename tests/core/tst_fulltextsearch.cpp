@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 
@@ -84,8 +85,9 @@ private slots:
              {q(u"难度"), q(u"一般")},
              {q(u"属性"), q(u"中国近现代史")}});
         // The companion table of explanations, which older files lack.
-        folder->exec(kQuestionsFile,
-                     q(u"CREATE TABLE IF NOT EXISTS 选择题解析(序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
+        folder->exec(
+            kQuestionsFile,
+            q(u"CREATE TABLE IF NOT EXISTS 选择题解析(序号 INTEGER PRIMARY KEY, 解析 TEXT)"));
         folder->exec(
             kQuestionsFile,
             q(u"INSERT INTO 选择题解析 VALUES (%1, '李鸿章创办江南制造总局')").arg(choice));
@@ -162,17 +164,27 @@ private slots:
         QVERIFY(queryWords(QStringLiteral(" 　 ")).isEmpty());
         // A character outside the basic plane is one character: one pair with its neighbour.
         QCOMPARE(wordKeys(QStringLiteral("a𠀀")).size(), size_t(1));
-        qint64 lo = 0, hi = 0;
-        QVERIFY(singleCharacter(QStringLiteral("𠀀"), &lo, &hi));
-        QVERIFY(!singleCharacter(QStringLiteral("ab"), &lo, &hi));
-        // Every occurrence of a character starts a pair, the last one too.
-        const std::vector<qint64> keys = pairKeys(QStringLiteral("秦 a"));
-        QVERIFY(singleCharacter(QStringLiteral("秦"), &lo, &hi));
-        QVERIFY(
-            std::any_of(keys.begin(), keys.end(), [&](qint64 k) { return k >= lo && k <= hi; }));
-        QVERIFY(singleCharacter(QStringLiteral("a"), &lo, &hi));
-        QVERIFY(
-            std::any_of(keys.begin(), keys.end(), [&](qint64 k) { return k >= lo && k <= hi; }));
+        QCOMPARE(wordKeys(QStringLiteral("𠀀")).size(), size_t(1));
+        QVERIFY(keysAreExact(QStringLiteral("a𠀀")));
+        QVERIFY(keysAreExact(QStringLiteral("秦")));
+        QVERIFY(!keysAreExact(QStringLiteral("凡尔赛")));
+        // A text carries the keys of every word of one or two characters it
+        // contains, at its start and its end and beside a blank, and no pair
+        // across a blank.
+        const auto carries = [](const QString& text, const QString& word) {
+            const std::vector<qint64> keys = pairKeys(text);
+            for (qint64 k : wordKeys(word))
+                if (!std::binary_search(keys.begin(), keys.end(), k))
+                    return false;
+            return true;
+        };
+        const QString text = QStringLiteral("秦朝 a𠀀");
+        for (const char16_t* word : {u"秦", u"朝", u"a", u"𠀀", u"秦朝", u"a𠀀"})
+            QVERIFY2(carries(text, QString::fromUtf16(word)), qPrintable(QString::fromUtf16(word)));
+        QVERIFY(!carries(text, QStringLiteral("朝a")));
+        QVERIFY(!carries(text, QStringLiteral("汉")));
+        // Each character's own key and the pair's are three keys, not fewer.
+        QCOMPARE(pairKeys(QStringLiteral("ab")).size(), size_t(3));
     }
 
     void finds_data() {
@@ -345,6 +357,66 @@ private slots:
         for (const auto& args : done)
             if (args.at(0).toInt() == first)
                 QVERIFY(!args.at(1).toBool());
+    }
+
+    // An index written in many parts finds what one written whole finds.
+    void manyParts() {
+        QTemporaryDir dir;
+        SearchIndex parted(QDir(folder->path()).filePath("data"), dir.filePath("parted.db"),
+                           databasePassword());
+        parted.setPortionBytes(1); // a part for every record
+        QVERIFY(parted.rebuild());
+        for (const char16_t* typed :
+             {u"洋务", u"1919", u"秦", u"五四 1919", u"商君", u"顾炎武", u"😀", u"不存在"}) {
+            const QString t = QString::fromUtf16(typed);
+            QStringList titles;
+            parted.search(queryWords(t), [&](std::vector<Hit>&& hits, const Counts&) {
+                for (const Hit& h : hits)
+                    titles << h.title;
+                return true;
+            });
+            titles.sort();
+            QCOMPARE(titles, runSearch(*service, t).titles());
+        }
+    }
+
+    // Beyond the hits listed per kind a search only counts, whether the keys
+    // decide (a word of two characters) or the text must (three); the first
+    // hits come in a small batch of their own, before the rest is read.
+    void countsBeyondTheListed_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("two characters") << QStringLiteral("丝绸");
+        QTest::newRow("three characters") << QStringLiteral("丝绸之");
+        QTest::newRow("two words") << QStringLiteral("之路 丝绸");
+    }
+    void countsBeyondTheListed() {
+        const int many = kListedPerKind + 25;
+        static bool made = false;
+        if (!made) {
+            folder->exec(schema::kMainFile,
+                         QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                                        "FROM n WHERE i < %1) INSERT INTO 名词(标题, 内容) "
+                                        "SELECT '丝路' || i, '丝绸之路，第' || i || '段。' FROM n")
+                             .arg(many));
+            // A record with every key of 丝绸之 but not the word itself.
+            folder->insert(schema::kMainFile, QStringLiteral("名词"),
+                           {{QStringLiteral("标题"), QStringLiteral("绸缎")},
+                            {QStringLiteral("内容"), QStringLiteral("丝绸，绸之")}});
+            made = true;
+        }
+        QFETCH(QString, typed);
+        const Result r = runSearch(*service, typed);
+        QVERIFY(r.finished);
+        QCOMPARE(int(r.hits.size()), kListedPerKind);
+
+        QSignalSpy found(service.get(), &SearchService::hitsFound);
+        const Result again = runSearch(*service, typed);
+        QVERIFY(again.finished);
+        QVERIFY(found.size() >= 2);
+        const auto first = found.front().at(1).value<std::vector<Hit>>();
+        QVERIFY(!first.empty() && first.size() < size_t(kListedPerKind));
+        const auto counts = found.back().at(2).value<Counts>();
+        QCOMPARE(counts[size_t(Kind::Term)], typed == QStringLiteral("丝绸") ? many + 1 : many);
     }
 };
 

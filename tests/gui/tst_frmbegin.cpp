@@ -13,6 +13,7 @@
 #include "ui/patterns.h"
 #include "ui/twips.h"
 #include "ui/windows.h"
+#include "windowtest.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -72,6 +73,7 @@ private slots:
     void opensTheUtilityWindows_data();
     void opensTheUtilityWindows();
     void rightClickOnTheSearchIconOpensTheFullTextSearch();
+    void sealBesideTheSearchIconOpensTheFullTextSearch();
     // Last: ending asks the application to exit, which stays asked.
     void ending_data();
     void ending();
@@ -328,6 +330,7 @@ void TestFrmbegin::controls_data() {
         {"Image12", u"日积月累长知识", true},
         {"Image13", u"暂卷书简待明朝", true},
         {"Image15", u"关键查找 方便实用", true},
+        {"Image53", u"全文搜索：一词查遍全部资料（也可右击放大镜）", true},
         {"Image16", u"光阴似箭 日月如梭", true},
         {"Label3", u"检查软件版本", true},
         {"Image5", u"温馨小巢邀君临", true},
@@ -707,6 +710,40 @@ void TestFrmbegin::rightClickOnTheSearchIconOpensTheFullTextSearch() {
     QWidget* w = yz::ui::openWindow("Frmsousuo");
     QVERIFY(w && w->isVisible());
     // The left click's article search is not opened by the right button.
+    QVERIFY(!yz::ui::openWindow("Frmsearch"));
+    QVERIFY(launcher_->isVisible());
+    delete w;
+}
+
+// The full-text search's own control, so that a new user sees the way in: on
+// top at its place inside the launcher, clear of the search icon's disc and of
+// the first wide button, which keep their places; a left click opens the search.
+void TestFrmbegin::sealBesideTheSearchIconOpensTheFullTextSearch() {
+    yz::registerAllWindows();
+    launcher_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(launcher_));
+    QWidget* seal = control("Image53");
+    QVERIFY(seal && seal->isVisible());
+    const auto placeOf = [this](QWidget* w) {
+        return QRect(w->mapTo(launcher_, QPoint(0, 0)), w->size());
+    };
+    const QRect place = placeOf(seal);
+    QVERIFY(launcher_->rect().contains(place));
+    for (QPoint p : {place.topLeft(), place.center(), place.bottomRight()})
+        QCOMPARE(launcher_->childAt(p), seal);
+    QWidget* icon = control("Image15");
+    const QRectF disc(placeOf(icon));
+    const QPointF nearest(std::clamp(disc.center().x(), qreal(place.left()), qreal(place.right())),
+                          std::clamp(disc.center().y(), qreal(place.top()), qreal(place.bottom())));
+    QVERIFY(QLineF(nearest, disc.center()).length() >= disc.width() / 2);
+    QCOMPARE(launcher_->childAt(at(icon)), icon);
+    QWidget* first = control("Image6");
+    QVERIFY(!place.intersects(placeOf(first)));
+    yz::test::saveShot(launcher_, QStringLiteral("frmbegin-seal"));
+
+    click(seal);
+    QWidget* w = yz::ui::openWindow("Frmsousuo");
+    QVERIFY(w && w->isVisible());
     QVERIFY(!yz::ui::openWindow("Frmsearch"));
     QVERIFY(launcher_->isVisible());
     delete w;
