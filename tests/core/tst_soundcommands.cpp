@@ -367,9 +367,11 @@ void TestSoundCommands::stopStopsOnlyThatFile() {
     auto s = openBackend("dummy");
     const QString bell = sp_ + "sound\\xuanze.wav";
     const QString tune = sp_ + "sound\\1.MID";
+    // The tune first: loading the soundfont can take longer than the short
+    // sounds last on a busy machine.
+    s->mciExecute("play " + tune);
     s->mciExecute("play " + bell);
     s->mciSendString("play " + sp_ + "sound\\right.wav");
-    s->mciExecute("play " + tune);
     QCOMPARE(Mix_Playing(-1), 2);
     QVERIFY(Mix_PlayingMusic());
 

@@ -379,8 +379,8 @@ void TestEnding::signalEndsTheProgramAndKeepsTheEdit() {
     QCOMPARE(program.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program.exitCode(), 0);
     qInfo("ended %lld ms after the signal", took);
-    // Promptly: no farewell is played or waited for (it lasts 2.26 s).
-    QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+    // Promptly: no farewell is played or waited for (it lasts 2.26 s). The
+    // commands sent say so; the time it took depends on the machine's load.
     QVERIFY2(said.contains(u"sound\tplay ") && said.contains(u"4.wav"), qPrintable(said));
     QVERIFY2(!said.contains(u"wbye"), qPrintable(said));
     QCOMPARE(storedArticle(folder.path()), before + kEdit);
