@@ -273,7 +273,7 @@ bool SearchIndex::createLayout() {
     return ok;
 }
 
-bool SearchIndex::isCurrent() {
+bool SearchIndex::isCurrent(const QString& except) {
     // A deleted index file would still be read through the open handle.
     if (index_ && indexFile_ != QLatin1String(":memory:") && !QFileInfo::exists(indexFile_))
         index_.reset();
@@ -286,6 +286,8 @@ bool SearchIndex::isCurrent() {
         return false;
     Statement st(*index_, QStringLiteral("SELECT size, time FROM meta WHERE name = ?"));
     for (const QString& file : materialFiles()) {
+        if (file == except)
+            continue;
         st.reset();
         st.bind(1, file);
         const FileState now = stateOf(QDir(dataFolder_).filePath(file));
@@ -537,8 +539,9 @@ void SearchIndex::recordWritten(const QString& file, const QString& table, qint6
                                 bool deleted) {
     if (!openIndex())
         return;
-    // An index that was already behind is built whole at the next search.
-    if (!isCurrent())
+    // The write has changed the file's size and time; an index that was behind
+    // on any other file is built whole at the next search.
+    if (!isCurrent(file))
         return;
     index_->exec(QStringLiteral("BEGIN"));
     if (table == kExplanationTable) {

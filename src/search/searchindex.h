@@ -64,7 +64,9 @@ public:
     // layout or older than the material. False when neither the index nor the
     // material can be read (failure() says why).
     bool ensureCurrent();
-    bool isCurrent();
+    // except: a material file the program itself has just written, whose
+    // new size and time the index has not seen yet.
+    bool isCurrent(const QString& except = {});
     bool rebuild();
     QString failure() const { return failure_; }
 

@@ -285,6 +285,8 @@ private slots:
         terms.setRecordSource(QStringLiteral("名词"));
         QVERIFY(terms.refresh());
         QVERIFY(runSearch(*service, QStringLiteral("戊戌变法")).hits.empty());
+        // Each write updates its record in the index; none builds it anew.
+        QSignalSpy indexing(service.get(), &SearchService::indexing);
 
         terms.addNew();
         terms.setValue(QStringLiteral("标题"), QStringLiteral("戊戌变法"));
@@ -307,6 +309,7 @@ private slots:
         QVERIFY(runSearch(*service, QStringLiteral("戊戌")).hits.empty());
         // The other term is untouched.
         QCOMPARE(runSearch(*service, QStringLiteral("洋务运动")).hits.size(), size_t(2));
+        QVERIFY(indexing.isEmpty());
     }
 
     void deletedIndexIsRebuilt() {
