@@ -1,6 +1,6 @@
 #include "dataconnection.h"
-#include "recordchanges.h"
 #include "liveconnections.h"
+#include "recordchanges.h"
 #include "safekeeping.h"
 #include "schema.h"
 
@@ -396,6 +396,17 @@ bool DataConnection::writeEdits() {
             c.inFile = db_->hasTable(c.table);
         prepareReads();
     };
+    // The companion rows are written, and the transaction ends, with the record.
+    const auto finishTogether = [&](Bookmark key, const QString& what) -> DataFailure {
+        if (!together)
+            return {};
+        if (DataFailure f = writeCompanions(key, companion, what, created))
+            return f;
+        if (DataFailure f = commitTogether(together, what))
+            return f;
+        madeCompanions();
+        return {};
+    };
     const auto refuse = [this, together](const DataFailure& f) {
         undoTogether(together);
         return fail(f.code, f.text);
@@ -423,13 +434,8 @@ bool DataConnection::writeEdits() {
                 return refuse(writeFailure(insert, what));
             key = db_->lastInsertRowid();
         }
-        if (together) {
-            if (const DataFailure f = writeCompanions(key, companion, what, created))
-                return refuse(f);
-            if (const DataFailure f = commitTogether(together, what))
-                return refuse(f);
-            madeCompanions();
-        }
+        if (const DataFailure f = finishTogether(key, what))
+            return refuse(f);
         RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Added);
         keys_.push_back(key);
         dropBlock();
@@ -487,13 +493,8 @@ bool DataConnection::writeEdits() {
              QStringLiteral("保存失败：记录已被删除，所做的修改无法保存。"));
         return true;
     }
-    if (together) {
-        if (const DataFailure f = writeCompanions(key, companion, what, created))
-            return refuse(f);
-        if (const DataFailure f = commitTogether(together, what))
-            return refuse(f);
-        madeCompanions();
-    }
+    if (const DataFailure f = finishTogether(key, what))
+        return refuse(f);
     RecordChanges::notify(databaseName_, table_, key, RecordChanges::Change::Changed);
     // The buffer becomes the record's stored values.
     for (const QString& f : fields) {
