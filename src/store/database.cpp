@@ -145,8 +145,8 @@ std::shared_ptr<Database> Database::open(const QString& path, DataFailure* failu
     if (password.isEmpty()) {
         if (failure)
             *failure = {DataError::NoPassword,
-                        QStringLiteral("找不到数据库密码：程序目录下的设置文件 %1 缺失或不完整。")
-                            .arg(QFileInfo(settingsFile()).fileName())};
+                        QStringLiteral("找不到数据库密码：设置文件 %1 缺失或不完整。")
+                            .arg(QDir::toNativeSeparators(settingsFile()))};
         return nullptr;
     }
     return openWithPassword(path, password, false, failure);

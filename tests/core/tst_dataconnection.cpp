@@ -431,6 +431,11 @@ private slots:
         QCOMPARE(errors.codes.size(), 1);
         QCOMPARE(int(errors.codes.first()), code);
         QVERIFY(!errors.texts.first().isEmpty());
+        // The settings file is named where it is looked for, which is not the
+        // program's folder once the program is installed.
+        if (fault == "no settings")
+            QVERIFY2(errors.texts.first().contains(QDir::toNativeSeparators(settingsFile())),
+                     qPrintable(errors.texts.first()));
         // The connection stays usable and harmless.
         c->moveNext();
         c->moveLast();
