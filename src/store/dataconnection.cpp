@@ -1,4 +1,6 @@
 #include "dataconnection.h"
+
+#include "companionshape.h"
 #include "liveconnections.h"
 #include "recordchanges.h"
 #include "safekeeping.h"
@@ -163,14 +165,11 @@ void DataConnection::findCompanions() {
     if (!own || !schema::hasNumberField(*own) || keyColumn_.isEmpty())
         return;
     for (const schema::Table* t : schema::companionsOf(*own)) {
+        const schema::CompanionShape shape = schema::companionShape(*t);
         Companion c;
         c.table = t->name;
-        for (const schema::Field& f : t->fields) {
-            if (f.kind == schema::FieldKind::Number)
-                c.key = f.name;
-            else
-                c.fields << f.name;
-        }
+        c.key = shape.key;
+        c.fields = shape.texts;
         const QStringList held = db_->columns(c.table);
         c.inFile = !held.isEmpty();
         if (c.key.isEmpty() || (c.inFile && !held.contains(c.key)) ||

@@ -1,5 +1,6 @@
 #include "safekeeping.h"
 
+#include "companionshape.h"
 #include "liveconnections.h"
 #include "paths.h"
 #include "schema.h"
@@ -186,13 +187,8 @@ std::vector<CompanionRow> companionRows(Database& db, const QString& table, bool
     if (!own)
         return out;
     for (const schema::Table* t : schema::companionsOf(*own)) {
-        CompanionRow c{t, {}, {}};
-        for (const schema::Field& f : t->fields) {
-            if (f.kind == schema::FieldKind::Number)
-                c.key = f.name;
-            else
-                c.fields << f.name;
-        }
+        const schema::CompanionShape shape = schema::companionShape(*t);
+        CompanionRow c{t, shape.key, shape.texts};
         const QStringList held = db.columns(t->name);
         const bool whole = !held.isEmpty() && held.contains(c.key) &&
                            std::all_of(c.fields.begin(), c.fields.end(),
